@@ -1,0 +1,86 @@
+#include "CropRect.h"
+
+#include "Rounding.h"
+
+#include <algorithm>
+
+namespace pravik {
+
+namespace {
+
+bool WiderThanFiveBySeven(int width, int height)
+{
+    return 7LL * width > 5LL * height;
+}
+
+struct Edges {
+    int x, y, r, b;
+};
+
+// The largest 5:7 box at the photo's top-left corner.
+Edges CornerRefit(int W, int H)
+{
+    if (WiderThanFiveBySeven(W, H))
+        return {0, 0, H * 295 / 413, H};
+    return {0, 0, W, W * 413 / 295};
+}
+
+// One side from the photo's, the other from 5:7, keeping the placed corner.
+Edges EdgeRefit(Edges box, int W, int H)
+{
+    if (WiderThanFiveBySeven(box.r - box.x, box.b - box.y))
+        return {box.x, box.y, box.x + H * 295 / 413, H};
+    return {box.x, box.y, W, box.y + W * 413 / 295};
+}
+
+// Along one axis: the box from `start` of length `size`, pulled back when it passes `limit`.
+void PlaceAlong(int start, int size, int limit, int& low, int& high)
+{
+    if (start + size > limit) {
+        high = limit;
+        low = std::max(0, limit - size);
+    } else {
+        low = start;
+        high = start + size;
+    }
+}
+
+} // namespace
+
+cv::Rect ComputeCropRect(cv::Size photo, int X, int Y, int Wf, int Hf)
+{
+    const int W = photo.width;
+    const int H = photo.height;
+    const int TW = std::max(Wf * 295 / 100, 295);
+    const int TH = std::max(Hf * 413 / 100, 413);
+    const int CX = RoundHalfEven(X + 0.5 * Wf);
+    const int CY = RoundHalfEven(Y + 0.5 * Hf);
+    // Integer forms truncate toward zero: a corner less than a pixel outside counts as inside.
+    const int L = (100 * CX - 107 * Wf) / 100;
+    const int T = (2 * CY - 3 * Hf) / 2;
+
+    Edges e{};
+    if (L < 0 && T < 0) {
+        e = {0, 0, TW, TH};
+        if (TW > W || TH > H)
+            e = CornerRefit(W, H);
+    } else if (L < 0) {
+        e.x = 0;
+        e.r = std::min(TW, W);
+        PlaceAlong(T, TH, H, e.y, e.b);
+    } else if (T < 0) {
+        e.y = 0;
+        e.b = std::min(TH, H);
+        PlaceAlong(L, TW, W, e.x, e.r);
+    } else {
+        PlaceAlong(L, TW, W, e.x, e.r);
+        PlaceAlong(T, TH, H, e.y, e.b);
+        if (e.x == 0 || e.y == 0)
+            e = EdgeRefit(e, W, H);
+    }
+    e.r = std::min(e.r, W);
+    e.b = std::min(e.b, H);
+    return {e.x, e.y, e.r - e.x, e.b - e.y};
+}
+
+} // namespace pravik

@@ -1,0 +1,134 @@
+#include "DecodeBounds.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pravik {
+
+namespace {
+
+using Bytes = std::span<const unsigned char>;
+
+std::uint32_t BigEndian16(Bytes b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
+
+std::uint32_t BigEndian32(Bytes b, std::size_t at)
+{
+    return (std::uint32_t{b[at]} << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+
+std::uint32_t LittleEndian32(Bytes b, std::size_t at)
+{
+    return (std::uint32_t{b[at + 3]} << 24) | (b[at + 2] << 16) | (b[at + 1] << 8) | b[at];
+}
+
+bool StartsWith(Bytes b, std::span<const unsigned char> magic)
+{
+    return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+}
+
+bool IsStartOfFrame(unsigned char marker)
+{
+    // SOF0..SOF15 without DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+bool StandsAlone(unsigned char marker)
+{
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+}
+
+// Skips entropy-coded data: up to the next marker that is neither a stuffed zero nor a restart.
+std::size_t SkipScanData(Bytes b, std::size_t at)
+{
+    while (at + 1 < b.size()) {
+        if (b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)
+            && b[at + 1] != 0xFF)
+            return at;
+        ++at;
+    }
+    return b.size();
+}
+
+std::optional<DeclaredImage> ReadJpeg(Bytes b)
+{
+    std::optional<DeclaredImage> image;
+    int scans = 0;
+    std::size_t at = 2;
+    while (at + 1 < b.size()) {
+        if (b[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        unsigned char marker = b[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        at += 2;
+        if (marker == 0xD9)
+            break;
+        if (StandsAlone(marker))
+            continue;
+        if (at + 2 > b.size())
+            break;
+        std::size_t length = BigEndian16(b, at);
+        if (IsStartOfFrame(marker) && !image && at + 7 <= b.size())
+            image = DeclaredImage{BigEndian16(b, at + 5), BigEndian16(b, at + 3), 0};
+        at += length;
+        if (marker == 0xDA) {
+            ++scans;
+            at = SkipScanData(b, at);
+        }
+    }
+    // Height 0 is announced later by a DNL marker, which the decoder does not take.
+    if (!image || image->width == 0 || image->height == 0)
+        return std::nullopt;
+    image->scans = scans;
+    return image;
+}
+
+std::optional<DeclaredImage> ReadPng(Bytes b)
+{
+    // Signature, then the IHDR chunk: length, type, width, height.
+    if (b.size() < 24 || !std::equal(b.begin() + 12, b.begin() + 16, "IHDR"))
+        return std::nullopt;
+    return DeclaredImage{BigEndian32(b, 16), BigEndian32(b, 20), 1};
+}
+
+std::optional<DeclaredImage> ReadBmp(Bytes b)
+{
+    if (b.size() < 26)
+        return std::nullopt;
+    std::uint32_t infoSize = LittleEndian32(b, 14);
+    if (infoSize == 12)
+        return DeclaredImage{std::uint64_t(b[18] | (b[19] << 8)), std::uint64_t(b[20] | (b[21] << 8)), 1};
+    auto width = static_cast<std::int32_t>(LittleEndian32(b, 18));
+    auto height = static_cast<std::int32_t>(LittleEndian32(b, 22));
+    auto magnitude = [](std::int32_t v) { return v < 0 ? -std::uint64_t(v) : std::uint64_t(v); };
+    return DeclaredImage{magnitude(width), magnitude(height), 1};
+}
+
+} // namespace
+
+std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes)
+{
+    static constexpr std::array<unsigned char, 3> jpeg = {0xFF, 0xD8, 0xFF};
+    static constexpr std::array<unsigned char, 8> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr std::array<unsigned char, 2> bmp = {'B', 'M'};
+    if (StartsWith(bytes, jpeg))
+        return ReadJpeg(bytes);
+    if (StartsWith(bytes, png))
+        return ReadPng(bytes);
+    if (StartsWith(bytes, bmp))
+        return ReadBmp(bytes);
+    return std::nullopt;
+}
+
+bool WithinDecodeBounds(std::span<const unsigned char> bytes)
+{
+    auto image = ReadDeclaredImage(bytes);
+    return image && image->width * image->height <= kMaxDecodedPixels
+           && image->scans <= kMaxJpegScans;
+}
+
+} // namespace pravik

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace pravik {
+
+// A file under the size limit can still declare an image of hundreds of megapixels, or make the
+// decoder run thousands of progressive scans. The declared size is read from the header and
+// bounded before anything is decoded.
+inline constexpr std::uint64_t kMaxDecodedPixels = 25'000'000;
+inline constexpr int kMaxJpegScans = 100;
+
+struct DeclaredImage {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    int scans = 1; // JPEG start-of-scan markers
+};
+
+// The declared size of a JPEG, PNG or BMP; empty for any other format, or a header that does not
+// say its size.
+std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes);
+
+// Whether the bytes may be handed to the decoder: a format whose size can be read, within the
+// bounds above.
+bool WithinDecodeBounds(std::span<const unsigned char> bytes);
+
+} // namespace pravik

@@ -1,0 +1,69 @@
+#include "FaceDetection.h"
+
+#include "Rounding.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace pravik {
+
+namespace {
+
+constexpr double kDetectorScaleStep = 1.100000023841858; // single-precision 1.1, widened
+constexpr int kMinNeighbours = 3;
+constexpr double kMinFaceFactor = 0.2;
+
+// The detector ignores the biggest-object flag with these cascades and reports every face, in an
+// order that varies between runs: keep the largest, ties to the topmost, then leftmost.
+bool Bigger(const cv::Rect& a, const cv::Rect& b)
+{
+    if (a.area() != b.area())
+        return a.area() > b.area();
+    if (a.y != b.y)
+        return a.y < b.y;
+    return a.x < b.x;
+}
+
+} // namespace
+
+std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& path)
+{
+    auto cascade = std::make_unique<cv::CascadeClassifier>();
+    try {
+        // Throws on a damaged or foreign XML file, returns false on a missing one.
+        if (!cascade->load(path.string()) || cascade->empty())
+            return nullptr;
+    } catch (const cv::Exception&) {
+        return nullptr;
+    }
+    return cascade;
+}
+
+void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray& faces, int& count,
+                 double scale)
+{
+    if (!cascade)
+        return;
+    cv::Mat grey;
+    if (photo.channels() == 1)
+        grey = photo;
+    else
+        cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat detection;
+    cv::resize(grey, detection,
+               cv::Size(RoundHalfEven(photo.cols / scale), RoundHalfEven(photo.rows / scale)), 0, 0,
+               cv::INTER_LINEAR);
+    cv::equalizeHist(detection, detection);
+
+    const int minFace = static_cast<int>(detection.cols * kMinFaceFactor);
+    std::vector<cv::Rect> found;
+    cascade->detectMultiScale(detection, found, kDetectorScaleStep, kMinNeighbours,
+                              cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(minFace, minFace), cv::Size());
+
+    count = found.empty() ? 0 : 1;
+    if (!found.empty())
+        faces[0] = *std::min_element(found.begin(), found.end(), Bigger);
+}
+
+} // namespace pravik

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+namespace pravik {
+
+// The single-precision 1.3, widened: it shrinks the photo for detection and scales faces back.
+inline constexpr double kDetectionScale = 1.2999999523162842;
+inline constexpr std::size_t kFaceCapacity = 10;
+
+using FaceArray = std::array<cv::Rect, kFaceCapacity>;
+
+// Null when the file is missing, damaged or holds no cascade.
+std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& path);
+
+// Finds the biggest face on a grey, equalised copy of the photo reduced by `scale`; `faces` gets
+// it in the reduced image's coordinates and `count` 0 or 1. Nothing is written for a null cascade.
+void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray& faces, int& count,
+                 double scale);
+
+} // namespace pravik

@@ -1,0 +1,47 @@
+#include "CheckReport.h"
+
+namespace pravik {
+
+namespace {
+
+nlohmann::ordered_json RectJson(const cv::Rect& r)
+{
+    return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+} // namespace
+
+nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResult& result)
+{
+    nlohmann::ordered_json json;
+    json["file"] = file;
+    json["verdict"] = VerdictName(result.verdict);
+    json["message"] = nullptr;
+    if (!result.message.text.empty())
+        json["message"] = result.message.text;
+    json["bytes"] = result.bytes;
+    if (!result.photo.empty()) {
+        json["width"] = result.photo.cols;
+        json["height"] = result.photo.rows;
+        json["channels"] = result.decodedChannels;
+    }
+    if (result.backgroundShare)
+        json["background_share"] = *result.backgroundShare;
+    if (result.face)
+        json["face"] = RectJson(*result.face);
+    if (result.crop)
+        json["crop"] = RectJson(*result.crop);
+    if (!result.workingJpeg.empty())
+        json["normalised_bytes"] = result.workingJpeg.size();
+    return json;
+}
+
+std::string CheckReportLine(const std::string& file, const CheckResult& result)
+{
+    std::string line = file + '\t' + std::string(VerdictName(result.verdict));
+    if (!result.message.text.empty())
+        line += '\t' + result.message.text;
+    return line;
+}
+
+} // namespace pravik

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CheckSequence.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace pravik {
+
+// One file's result as a JSON object: file, verdict, message (null when accepted) and the
+// figures as far as the check got.
+nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResult& result);
+
+// One file's result as a line of text: path, verdict and message, separated by tabs.
+std::string CheckReportLine(const std::string& file, const CheckResult& result);
+
+} // namespace pravik

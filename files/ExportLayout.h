@@ -1,0 +1,25 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace pravik {
+
+// An exported photo is a complete JPEG followed by these 8 bytes. Readers compare all of them;
+// changing the letters makes earlier exports unrecognisable.
+inline constexpr std::array<unsigned char, 8> PASS_MARK = {' ', ' ', ' ', 'p', 'v', 'k', 'o', 'k'};
+
+// A photo file must be shorter than this, exported ones included.
+inline constexpr std::size_t kPhotoFileSizeLimit = 31 * 1024;
+
+inline bool EndsWithPassMark(std::span<const unsigned char> bytes)
+{
+    if (bytes.size() < PASS_MARK.size())
+        return false;
+    auto trailer = bytes.last(PASS_MARK.size());
+    return std::equal(trailer.begin(), trailer.end(), PASS_MARK.begin());
+}
+
+} // namespace pravik

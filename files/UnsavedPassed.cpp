@@ -1,0 +1,3 @@
+#include "UnsavedPassed.h"
+
+bool g_bUnsavedPassed = false;

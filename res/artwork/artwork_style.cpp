@@ -1,0 +1,47 @@
+#include "artwork_style.h"
+
+#include <QFontInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+const QString kCjkFamily = QStringLiteral("WenQuanYi Zen Hei");
+}
+
+QFont cjkFont(int pixelSize, bool bold)
+{
+    QFont font(kCjkFamily);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    if (QFontInfo(font).family() != kCjkFamily) {
+        std::fprintf(stderr, "make_artwork: font \"%s\" is not installed (fonts-wqy-zenhei)\n",
+                     qPrintable(kCjkFamily));
+        std::exit(1);
+    }
+    return font;
+}
+
+QImage solidCanvas(int width, int height, const QColor& fill)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+void prepare(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,
+              const QFont& font, const QColor& colour)
+{
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(box, flags, text);
+}
