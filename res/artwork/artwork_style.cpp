@@ -24,18 +24,16 @@ QFont cjkFont(int pixelSize, bool bold)
     return font;
 }
 
-QImage solidCanvas(int width, int height, const QColor& fill)
+QImage paintCanvas(int width, int height, const QColor& fill,
+                   const std::function<void(QPainter&)>& paint)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(fill);
-    return image;
-}
-
-void prepare(QPainter& painter)
-{
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paint(painter);
+    return image;
 }
 
 void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,

@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QString>
 
+#include <functional>
+
 // Colours shared by every picture, so that the window reads as one design.
 namespace palette {
-inline const QColor ink{0, 102, 153};          // the buttons' caption colour
+inline const QColor ink{0, 102, 153}; // the buttons' caption colour
 inline const QColor inkDeep{0, 72, 116};
 inline const QColor inkLight{0, 128, 186};
 inline const QColor inkWash{226, 238, 246};
@@ -23,15 +25,15 @@ inline const QColor approve{38, 150, 88};
 inline const QColor folderBack{205, 150, 52};
 inline const QColor folderFront{236, 186, 84};
 inline const QColor stop{186, 62, 50};
-}
+} // namespace palette
 
 // The CJK face from fonts-wqy-zenhei; quits if it is missing, since a
 // fallback font would silently change every caption.
 QFont cjkFont(int pixelSize, bool bold = false);
 
-// A canvas filled with one colour, with antialiasing on.
-QImage solidCanvas(int width, int height, const QColor& fill);
-void prepare(QPainter& painter);
+// A canvas filled with one colour and handed to paint with antialiasing on.
+QImage paintCanvas(int width, int height, const QColor& fill,
+                   const std::function<void(QPainter&)>& paint);
 
 void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,
               const QFont& font, const QColor& colour);

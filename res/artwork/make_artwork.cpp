@@ -21,8 +21,8 @@ struct Picture {
 bool save(const QDir& folder, const Picture& picture)
 {
     const QImage drawn = picture.draw();
-    const QImage stored = drawn.convertToFormat(picture.alpha ? QImage::Format_ARGB32
-                                                              : QImage::Format_RGB888);
+    const QImage stored =
+        drawn.convertToFormat(picture.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
     const QString path = folder.filePath(QString::fromLatin1(picture.name));
     if (!stored.save(path, "PNG")) {
         std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));

@@ -16,11 +16,11 @@ void paintSilhouette(QPainter& painter, const QRectF& box, const QColor& colour)
     QPainterPath body;
     const qreal shoulderTop = box.top() + h * 0.6;
     body.moveTo(box.left(), box.bottom());
-    body.cubicTo(box.left(), shoulderTop + h * 0.08, cx - w * 0.36, shoulderTop,
-                 cx - w * 0.12, shoulderTop - h * 0.02);
+    body.cubicTo(box.left(), shoulderTop + h * 0.08, cx - w * 0.36, shoulderTop, cx - w * 0.12,
+                 shoulderTop - h * 0.02);
     body.lineTo(cx + w * 0.12, shoulderTop - h * 0.02);
-    body.cubicTo(cx + w * 0.36, shoulderTop, box.right(), shoulderTop + h * 0.08,
-                 box.right(), box.bottom());
+    body.cubicTo(cx + w * 0.36, shoulderTop, box.right(), shoulderTop + h * 0.08, box.right(),
+                 box.bottom());
     body.closeSubpath();
 
     painter.save();
