@@ -27,6 +27,16 @@ bool Bigger(const cv::Rect& a, const cv::Rect& b)
 
 } // namespace
 
+cv::Size DetectionImageSize(cv::Size photo, double scale)
+{
+    return {RoundHalfEven(photo.width / scale), RoundHalfEven(photo.height / scale)};
+}
+
+int MinimumFaceSide(int detectionWidth)
+{
+    return static_cast<int>(detectionWidth * kMinFaceFactor); // truncated, not rounded
+}
+
 std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& path)
 {
     auto cascade = std::make_unique<cv::CascadeClassifier>();
@@ -51,12 +61,10 @@ void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray
     else
         cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
     cv::Mat detection;
-    cv::resize(grey, detection,
-               cv::Size(RoundHalfEven(photo.cols / scale), RoundHalfEven(photo.rows / scale)), 0, 0,
-               cv::INTER_LINEAR);
+    cv::resize(grey, detection, DetectionImageSize(photo.size(), scale), 0, 0, cv::INTER_LINEAR);
     cv::equalizeHist(detection, detection);
 
-    const int minFace = static_cast<int>(detection.cols * kMinFaceFactor);
+    const int minFace = MinimumFaceSide(detection.cols);
     std::vector<cv::Rect> found;
     cascade->detectMultiScale(detection, found, kDetectorScaleStep, kMinNeighbours,
                               cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(minFace, minFace), cv::Size());

@@ -15,6 +15,10 @@ inline constexpr std::size_t kFaceCapacity = 10;
 
 using FaceArray = std::array<cv::Rect, kFaceCapacity>;
 
+// The reduced grey image the detector searches, and the smallest face side searched for in it.
+cv::Size DetectionImageSize(cv::Size photo, double scale);
+int MinimumFaceSide(int detectionWidth);
+
 // Null when the file is missing, damaged or holds no cascade.
 std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& path);
 

@@ -5,15 +5,11 @@
 
 namespace pravik {
 
-namespace {
-
-cv::Rect ToPhotoCoordinates(const cv::Rect& detected)
+cv::Rect FaceToPhotoCoordinates(const cv::Rect& detected)
 {
     auto scaled = [](int v) { return RoundHalfEven(v * kDetectionScale); };
     return {scaled(detected.x), scaled(detected.y), scaled(detected.width), scaled(detected.height)};
 }
-
-} // namespace
 
 Verdict CheckFaceProportions(cv::Size photo, const cv::Rect& face)
 {
@@ -35,7 +31,7 @@ FaceOutcome CheckFaceRules(const cv::Mat& photo, cv::CascadeClassifier& cascade)
         return {Verdict::NoFace, std::nullopt};
     if (count > 1)
         return {Verdict::MultipleFaces, std::nullopt};
-    const cv::Rect face = ToPhotoCoordinates(faces[0]);
+    const cv::Rect face = FaceToPhotoCoordinates(faces[0]);
     return {CheckFaceProportions(photo.size(), face), face};
 }
 

@@ -24,6 +24,9 @@ inline constexpr double kMaxFaceWidth = 0.75;
 inline constexpr double kMinFaceHeight = 0.2;
 inline constexpr double kMaxFaceHeight = 0.57;
 
+// A face found on the reduced detection image, scaled back to the photo.
+cv::Rect FaceToPhotoCoordinates(const cv::Rect& detected);
+
 // The proportion rules alone, on a face in photo coordinates.
 Verdict CheckFaceProportions(cv::Size photo, const cv::Rect& face);
 

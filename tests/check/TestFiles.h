@@ -1,0 +1,41 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pravik::test {
+
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+Bytes Encode(const cv::Mat& image, const std::string& extension = ".jpg");
+Bytes ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+Bytes WithPassMark(Bytes bytes);
+
+// A uniform BGR image.
+cv::Mat Solid(int width, int height, cv::Scalar bgr = {255, 255, 255});
+
+// The cascade installed beside the test programs.
+std::filesystem::path InstalledCascade();
+
+// A photograph of ../shared/testdata, or empty when the folder is not there.
+std::filesystem::path TestPhotograph(const std::string& name);
+
+} // namespace pravik::test
