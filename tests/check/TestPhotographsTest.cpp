@@ -2,6 +2,9 @@
 #include "FaceDetection.h"
 #include "TestFiles.h"
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +29,14 @@ TEST_P(TestPhotographsTest, Verdict)
     auto cascade = pravik::LoadCascade(pravik::test::InstalledCascade());
     pravik::CheckResult result = pravik::RunCheckSequence(path, {{}, cascade.get(), std::nullopt});
     EXPECT_EQ(pravik::VerdictName(result.verdict), pravik::VerdictName(GetParam().verdict));
+
+    // Decoding the bytes read once gives what loading the file gives.
+    if (!result.photo.empty()) {
+        cv::Mat loaded = cv::imread(path.string(), cv::IMREAD_ANYCOLOR);
+        if (loaded.channels() == 1)
+            cv::cvtColor(loaded, loaded, cv::COLOR_GRAY2BGR);
+        EXPECT_EQ(cv::norm(result.photo, loaded, cv::NORM_INF), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
