@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test; then builds again with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test there (leaks fail) and runs
+# each fuzzer from its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+root=$PWD
 export QT_QPA_PLATFORM=offscreen
+
+bash scripts/build.sh
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+
+asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
+PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \
+  -DPRAVIK_BUILD_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
+
+bash fuzz/run.sh "$asan" "${PRAVIK_FUZZ_SECONDS:-60}"

@@ -1,0 +1,50 @@
+// Any bytes, opened as a photo file, go through the whole check with the installed cascade and
+// must end in one of its verdicts, with the message and the working file that verdict implies.
+#include "CheckSequence.h"
+#include "ExportLayout.h"
+#include "FaceDetection.h"
+#include "FuzzScratch.h"
+#include "ProgramDirectory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace pravik;
+
+void Require(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::filesystem::path cascadePath = GetProgramDirectory() + kCascadeFileName;
+    static const auto cascade = LoadCascade(cascadePath);
+    Require(cascade != nullptr);
+    static const std::filesystem::path photo = fuzz::ScratchDir() / "photo.jpg";
+    static const std::filesystem::path working = fuzz::ScratchDir() / kWorkingFileName;
+
+    fuzz::WriteInput(photo, {data, size});
+    std::filesystem::remove(working);
+    CheckResult result = RunCheckSequence(photo, {cascadePath, cascade.get(), working});
+
+    Require(VerdictName(result.verdict) != "unknown");
+    Require(result.bytes == size);
+    bool accepted = IsAccepted(result.verdict);
+    Require(accepted == (result.message.box == MessageBoxKind::None));
+    Require(accepted == result.workingFileWritten);
+    Require(accepted == std::filesystem::exists(working));
+    if (accepted) {
+        Require(result.workingJpeg.size() + PASS_MARK.size() < kPhotoFileSizeLimit);
+        Require(std::filesystem::file_size(working) == result.workingJpeg.size());
+    }
+    if (result.verdict == Verdict::Pass)
+        Require(result.passedImage.cols == 295 && result.passedImage.rows == 413);
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "FuzzScratch.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace pravik::fuzz {
+
+const std::filesystem::path& ScratchDir()
+{
+    static const std::filesystem::path dir = [] {
+        auto made = std::filesystem::temp_directory_path() / ("pravik-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return dir;
+}
+
+void WriteInput(const std::filesystem::path& path, std::span<const unsigned char> bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        std::abort();
+}
+
+} // namespace pravik::fuzz
