@@ -1,40 +1,96 @@
-// pravik-check: the photo check without a window, for one or many files.
-#include "CheckReport.h"
-#include "CheckSequence.h"
-#include "FaceDetection.h"
+// pravik-check: the photo check without a window, for single photos and whole folders.
+#include "AtomicFile.h"
+#include "BatchRunner.h"
+#include "BatchSummary.h"
+#include "CsvTable.h"
+#include "FolderWalk.h"
 #include "ProgramDirectory.h"
+#include "ProgressBar.h"
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+bool MakeFolder(const std::optional<std::filesystem::path>& folder)
+{
+    if (!folder)
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (error) {
+        std::cerr << "pravik-check: " << folder->string() << ": " << error.message() << '\n';
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"Checks portrait photos against the registration photo rules."};
-    std::vector<std::string> files;
+    CLI::App app{"Checks portrait photos against the registration photo rules. Folders are "
+                 "searched for *.jpg and *.jpeg files."};
+    std::vector<std::filesystem::path> arguments;
     bool json = false;
-    app.add_option("FILE", files, "Photo files to check")->required();
+    std::optional<std::filesystem::path> csvFile;
+    pravik::BatchOptions options;
+    app.add_option("FILE", arguments, "Photo files and folders to check")->required();
     app.add_flag("--json", json, "Print one JSON object per file (JSON Lines)");
+    app.add_option("-j,--jobs", options.jobs, "Photos checked at once (default: one per core)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--export", options.exportDir, "Write each accepted photo here, ready to hand in");
+    app.add_flag("--force", options.replaceExports, "Let --export replace existing files");
+    app.add_option("--explain", options.explainDir, "Write a PNG per photo showing its verdict");
+    app.add_option("--csv", csvFile, "Write a table of the results, one row per photo");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         int status = app.exit(error);
-        return status == 0 ? 0 : 2;
+        return status == 0 ? 0 : kUsageError;
     }
-
-    pravik::CheckOptions options;
+    if (!MakeFolder(options.exportDir) || !MakeFolder(options.explainDir))
+        return kUsageError;
     options.cascadePath = pravik::GetProgramDirectory() + pravik::kCascadeFileName;
-    auto cascade = pravik::LoadCascade(options.cascadePath);
-    options.preloadedCascade = cascade.get();
 
-    bool allAccepted = true;
-    for (const std::string& file : files) {
-        pravik::CheckResult result = pravik::RunCheckSequence(file, options);
-        allAccepted = allAccepted && pravik::IsAccepted(result.verdict);
-        if (json)
-            std::cout << pravik::CheckReportJson(file, result).dump() << '\n';
-        else
-            std::cout << pravik::CheckReportLine(file, result) << '\n';
+    pravik::WalkResult walk = pravik::CollectPhotoFiles(arguments);
+    for (const std::string& error : walk.errors)
+        std::cerr << "pravik-check: " << error << '\n';
+
+    pravik::ProgressBar progress(stderr, walk.files.size());
+    const bool stdoutShared = ::isatty(STDOUT_FILENO);
+    pravik::BatchSummary summary;
+    pravik::CsvTable csv;
+    pravik::RunBatch(walk.files, options, [&](std::size_t index, pravik::PhotoReport&& report) {
+        if (stdoutShared || !report.errors.empty())
+            progress.Clear();
+        std::cout << (json ? report.json.dump() : report.line) << '\n';
+        for (const std::string& error : report.errors)
+            std::cerr << "pravik-check: " << error << '\n';
+        summary.Add(report.verdict, report.errors.empty());
+        if (csvFile)
+            csv.Add(report.json);
+        progress.Update(index + 1);
+    });
+    progress.Clear();
+    std::cout.flush();
+
+    bool ok = walk.errors.empty() && summary.AllAccepted();
+    if (csvFile) {
+        const std::string& text = csv.Text();
+        auto outcome = pravik::WriteFileAtomically(
+            *csvFile, {std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size())});
+        if (!outcome.ok) {
+            std::cerr << "pravik-check: " << csvFile->string() << ": " << std::strerror(outcome.error) << '\n';
+            ok = false;
+        }
     }
-    return allAccepted ? 0 : 1;
+    summary.Print(stderr);
+    return ok ? 0 : 1;
 }

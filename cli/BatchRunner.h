@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Verdict.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pravik {
+
+struct BatchOptions {
+    unsigned jobs = 0; // 0: one worker per core
+    std::filesystem::path cascadePath;
+    std::optional<std::filesystem::path> exportDir;
+    bool replaceExports = false;
+    std::optional<std::filesystem::path> explainDir;
+};
+
+// What the batch tells about one photo once its check and its outputs are done.
+struct PhotoReport {
+    Verdict verdict = Verdict::Open;
+    nlohmann::ordered_json json;     // the JSON report, with the paths of the outputs written
+    std::string line;                // the text line
+    std::vector<std::string> errors; // outputs that could not be written
+};
+
+using ReportSink = std::function<void(std::size_t index, PhotoReport&& report)>;
+
+// Checks the files on worker threads, each with its own cascade, and hands the reports to
+// `sink` on the calling thread strictly in input order. OpenCV's own threading is switched off
+// so that its threads do not multiply with the workers.
+void RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
+              const ReportSink& sink);
+
+unsigned DefaultJobCount();
+
+} // namespace pravik

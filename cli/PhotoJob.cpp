@@ -1,0 +1,79 @@
+#include "PhotoJob.h"
+
+#include "CheckReport.h"
+#include "CheckSequence.h"
+#include "ExportWriter.h"
+#include "MeasureBackground.h"
+#include "explain/ExplanationImage.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstring>
+
+namespace pravik {
+
+namespace {
+
+std::string WriteError(const std::filesystem::path& file, const char* what,
+                       const std::filesystem::path& target, int error)
+{
+    std::string text = file.string() + ": " + what + " " + target.string() + ": " + std::strerror(error);
+    if (error == EEXIST)
+        text += " (--force replaces it)";
+    return text;
+}
+
+void Export(const std::filesystem::path& file, const std::string& stem, const BatchOptions& options,
+            const CheckResult& result, PhotoReport& report)
+{
+    const auto target = *options.exportDir / (stem + ".jpg");
+    WriteOutcome outcome = WriteExportedPhoto(target, result.workingJpeg, options.replaceExports);
+    if (outcome.ok)
+        report.json["export"] = target.string();
+    else
+        report.errors.push_back(WriteError(file, "not exported to", target, outcome.error));
+}
+
+void Explain(const std::filesystem::path& file, const std::string& stem, const BatchOptions& options,
+             const CheckResult& result, PhotoReport& report)
+{
+    cv::Mat visits;
+    if (result.backgroundShare)
+        MeasureBackground(result.photo, &visits);
+    std::vector<unsigned char> png;
+    cv::imencode(".png", DrawExplanation(result, visits, file.filename().string()), png);
+
+    const auto target = *options.explainDir / (stem + ".png");
+    WriteOutcome outcome = WriteFileAtomically(target, {png});
+    if (outcome.ok)
+        report.json["explanation"] = target.string();
+    else
+        report.errors.push_back(WriteError(file, "no explanation written to", target, outcome.error));
+}
+
+} // namespace
+
+PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& outputStem,
+                         const BatchOptions& options, cv::CascadeClassifier* cascade)
+{
+    CheckOptions checkOptions;
+    checkOptions.cascadePath = options.cascadePath;
+    checkOptions.preloadedCascade = cascade;
+    const CheckResult result = RunCheckSequence(file, checkOptions);
+
+    PhotoReport report;
+    report.verdict = result.verdict;
+    report.json = CheckReportJson(file.string(), result);
+    report.line = CheckReportLine(file.string(), result);
+    try {
+        if (options.exportDir && IsAccepted(result.verdict))
+            Export(file, outputStem, options, result, report);
+        if (options.explainDir)
+            Explain(file, outputStem, options, result, report);
+    } catch (const std::exception& error) { // cv::Exception, std::bad_alloc
+        report.errors.push_back(file.string() + ": " + error.what());
+    }
+    return report;
+}
+
+} // namespace pravik

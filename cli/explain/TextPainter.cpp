@@ -1,0 +1,69 @@
+#include "TextPainter.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace pravik {
+
+namespace {
+
+constexpr int kStrokeFont = cv::FONT_HERSHEY_SIMPLEX;
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+double StrokeScale(int height)
+{
+    return height / 24.0;
+}
+
+} // namespace
+
+TextPainter& TextPainter::ForThisThread()
+{
+    thread_local TextPainter painter;
+    return painter;
+}
+
+TextPainter::TextPainter()
+{
+    std::error_code error;
+    if (!std::filesystem::exists(kChineseFontPath, error))
+        return;
+    try {
+        m_font = cv::freetype::createFreeType2();
+        m_font->loadFontData(kChineseFontPath, 0);
+    } catch (const cv::Exception&) {
+        m_font.reset();
+    }
+}
+
+int TextPainter::Draw(cv::Mat& canvas, const std::string& text, cv::Point topLeft, int height,
+                      const cv::Scalar& colour)
+{
+    if (m_font) {
+        m_font->putText(canvas, text, topLeft, height, colour, cv::FILLED, cv::LINE_AA, false);
+        return Width(text, height);
+    }
+    if (!IsAscii(text))
+        return 0;
+    cv::putText(canvas, text, topLeft + cv::Point(0, height * 3 / 4), kStrokeFont, StrokeScale(height),
+                colour, 1, cv::LINE_AA);
+    return Width(text, height);
+}
+
+int TextPainter::Width(const std::string& text, int height)
+{
+    int baseline = 0;
+    if (m_font)
+        return m_font->getTextSize(text, height, cv::FILLED, &baseline).width;
+    if (!IsAscii(text))
+        return 0;
+    return cv::getTextSize(text, kStrokeFont, StrokeScale(height), 1, &baseline).width;
+}
+
+} // namespace pravik

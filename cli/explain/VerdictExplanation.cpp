@@ -1,0 +1,114 @@
+#include "VerdictExplanation.h"
+
+#include "ExportLayout.h"
+#include "FaceRules.h"
+#include "MeasureBackground.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace pravik {
+
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+int Percent(double fraction)
+{
+    return static_cast<int>(std::lround(fraction * 100.0));
+}
+
+std::string BackgroundLine(const CheckResult& r)
+{
+    return Format("White background: %.1f%% of the scanned area (at least %.0f%% needed).",
+                  *r.backgroundShare, kMinBackgroundShare);
+}
+
+std::string FaceWidthLine(const CheckResult& r)
+{
+    return Format("Face width: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).",
+                  r.face->width, 100.0 * r.face->width / r.photo.cols, r.photo.cols,
+                  Percent(kMinFaceWidth), Percent(kMaxFaceWidth));
+}
+
+std::string FaceHeightLine(const CheckResult& r)
+{
+    return Format("Face height: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).",
+                  r.face->height, 100.0 * r.face->height / r.photo.rows, r.photo.rows,
+                  Percent(kMinFaceHeight), Percent(kMaxFaceHeight));
+}
+
+const char* kScanLegend = "Green: counted as white. Red: the misses that ended each row's scan.";
+const char* kWhiteRule = "White means brightness at least 221 of 255 and saturation at most 30.";
+
+} // namespace
+
+VerdictExplanation ExplainVerdict(const CheckResult& r)
+{
+    switch (r.verdict) {
+    case Verdict::Open:
+        return {"REJECTED: file cannot be opened", {"The file is missing, not a regular file, or not readable."}};
+    case Verdict::Size:
+        return {"REJECTED: file too large",
+                {Format("The file has %zu bytes; it must have fewer than %zu.", r.bytes, kPhotoFileSizeLimit)}};
+    case Verdict::Seek:
+        return {"REJECTED: file too short", {Format("The file has only %zu bytes.", r.bytes)}};
+    case Verdict::Read:
+        return {"REJECTED: file cannot be read", {"Reading the file failed."}};
+    case Verdict::Load:
+        return {"REJECTED: not a picture that can be loaded",
+                {"The bytes do not decode to an image: damaged, not a picture,",
+                 "or declaring far more pixels than any registration photo."}};
+    case Verdict::PassMark:
+        return {"ACCEPTED: pass mark",
+                {"The file ends with the mark this program writes on export,",
+                 "so it was checked before and the other rules are skipped."}};
+    case Verdict::Signature:
+        return {"REJECTED: not a JPEG file",
+                {"The picture loads, but the file does not start as a JPEG (FF D8 FF).",
+                 "Only .jpg and .jpeg photos are accepted."}};
+    case Verdict::MinSize:
+        return {"REJECTED: photo too small",
+                {Format("The photo is %d x %d pixels; at least 190 x 254 are needed.", r.photo.cols,
+                        r.photo.rows)}};
+    case Verdict::Background:
+        return {"REJECTED: background not white enough", {BackgroundLine(r), kScanLegend, kWhiteRule,
+                 "Each row is scanned from both side edges inwards; rows below the line are not."}};
+    case Verdict::Cascade:
+        return {"REJECTED: face detector missing", {"The file opencvRes.xml beside the program cannot be loaded."}};
+    case Verdict::NoFace:
+        return {"REJECTED: no face found", {BackgroundLine(r), "The face detector found no frontal face."}};
+    case Verdict::MultipleFaces:
+        return {"REJECTED: more than one face", {BackgroundLine(r)}};
+    case Verdict::FaceWidth:
+        return {r.face->width < kMinFaceWidth * r.photo.cols ? "REJECTED: face too narrow for the photo"
+                                                             : "REJECTED: face too wide for the photo",
+                {FaceWidthLine(r), "The blue bar (face) must end inside the green band (allowed)."}};
+    case Verdict::FaceHeight:
+        return {r.face->height < kMinFaceHeight * r.photo.rows ? "REJECTED: face too short for the photo"
+                                                               : "REJECTED: face too tall for the photo",
+                {FaceWidthLine(r), FaceHeightLine(r),
+                 "The blue bar (face) must end inside the green band (allowed)."}};
+    case Verdict::LibraryError:
+        return {"REJECTED: the image library failed", {"Checking this photo raised an error in OpenCV."}};
+    case Verdict::WorkingFile:
+        return {"REJECTED: working file not written", {"passed.jpg could not be written beside the program."}};
+    case Verdict::ExportSize:
+        return {"REJECTED: cannot be exported small enough",
+                {Format("Even the lowest JPEG quality gives %zu bytes or more.", kPhotoFileSizeLimit)}};
+    case Verdict::Pass:
+        break;
+    }
+    return {"PASS",
+            {BackgroundLine(r), FaceWidthLine(r), FaceHeightLine(r),
+             Format("The crop (magenta, %d x %d) becomes the 295 x 413 registration photo.", r.crop->width,
+                    r.crop->height)}};
+}
+
+} // namespace pravik
