@@ -1,0 +1,132 @@
+#include "PhotoExport.h"
+
+#include "ExportLayout.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+namespace pravik {
+
+namespace {
+
+constexpr const char* kSavedText = "照片保存成功！";
+constexpr const char* kWorkingFileUnreadableText = "无法加载文件，请确认后重试！";
+constexpr const char* kWorkingFileReplacedText =
+    "程序文件夹中检测通过的照片已被另一个程序替换，请重新打开照片检测后再保存！";
+constexpr const char* kTargetUnwritableText = "无法保存文件，请确认后重试！";
+constexpr const char* kDiskFullText = "访问 %1 时磁盘已满。";
+constexpr const char* kWriteErrorText = "写入 %1 时发生错误。";
+
+struct WorkingFile {
+    struct stat identity {};
+    std::vector<unsigned char> bytes;
+};
+
+// Reads at most `limit` bytes; a longer file cannot be the photo that passed anyway.
+std::optional<WorkingFile> ReadWorkingFile(const std::filesystem::path& path, std::size_t limit)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    WorkingFile file;
+    bool ok = ::fstat(fd, &file.identity) == 0 && S_ISREG(file.identity.st_mode);
+    if (ok) {
+        file.bytes.resize(limit + 1);
+        std::size_t total = 0;
+        while (total < file.bytes.size()) {
+            ssize_t count = ::read(fd, file.bytes.data() + total, file.bytes.size() - total);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                ok = count == 0;
+                break;
+            }
+            total += static_cast<std::size_t>(count);
+        }
+        file.bytes.resize(total);
+    }
+    ::close(fd);
+    return ok ? std::optional(std::move(file)) : std::nullopt;
+}
+
+// The working file under another name (a hard or symbolic link, the same path), a folder, a
+// read-only file: none of them may be written over.
+bool TargetRefused(const std::filesystem::path& target, const struct stat& working)
+{
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0)
+        return errno != ENOENT;
+    if (existing.st_dev == working.st_dev && existing.st_ino == working.st_ino)
+        return true;
+    return !S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0;
+}
+
+// Replacing a symbolic link would cut it; write to the file it names instead.
+std::filesystem::path ResolvedTarget(const std::filesystem::path& target)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(target, error))
+        return target;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+    return error ? target : resolved;
+}
+
+bool IsPermissionError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string NameFile(std::string text, const std::filesystem::path& path)
+{
+    text.replace(text.find("%1"), 2, path.string());
+    return text;
+}
+
+ExportOutcome WriteFailure(int error, const std::filesystem::path& target)
+{
+    if (IsPermissionError(error))
+        return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
+    bool full = error == ENOSPC || error == EDQUOT;
+    return {ExportStatus::WriteFailed, NameFile(full ? kDiskFullText : kWriteErrorText, target)};
+}
+
+} // namespace
+
+ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::filesystem::path& target,
+                          std::span<const unsigned char> passedJpeg, const FileWriter& write)
+{
+    auto working = ReadWorkingFile(workingFile, std::max(passedJpeg.size(), kPhotoFileSizeLimit));
+    if (!working)
+        return {ExportStatus::WorkingFileUnreadable, kWorkingFileUnreadableText};
+    if (!std::ranges::equal(working->bytes, passedJpeg))
+        return {ExportStatus::WorkingFileReplaced, kWorkingFileReplacedText};
+
+    std::filesystem::path destination = ResolvedTarget(target);
+    if (TargetRefused(destination, working->identity))
+        return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
+
+    WriteOutcome written = write(destination, {working->bytes, PASS_MARK});
+    if (!written.ok)
+        return WriteFailure(written.error, target);
+    return {ExportStatus::Saved, kSavedText};
+}
+
+} // namespace pravik
