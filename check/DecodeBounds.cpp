@@ -60,8 +60,8 @@ std::optional<DeclaredImage> ReadJpeg(Bytes b)
             continue;
         }
         unsigned char marker = b[at + 1];
-        if (marker == 0xFF) {
-            ++at; // fill byte
+        if (marker == 0xFF || marker == 0x00) {
+            ++at; // fill byte, or garbage that the decoder skips byte by byte as well
             continue;
         }
         at += 2;
@@ -127,8 +127,11 @@ std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> by
 bool WithinDecodeBounds(std::span<const unsigned char> bytes)
 {
     auto image = ReadDeclaredImage(bytes);
-    return image && image->width * image->height <= kMaxDecodedPixels
-           && image->scans <= kMaxJpegScans;
+    if (!image)
+        return false;
+    std::uint64_t pixels = image->width * image->height;
+    return pixels <= kMaxDecodedPixels && image->scans <= kMaxJpegScans
+           && pixels * static_cast<std::uint64_t>(image->scans) <= kMaxJpegScanPixels;
 }
 
 } // namespace pravik

@@ -8,9 +8,13 @@ namespace pravik {
 
 // A file under the size limit can still declare an image of hundreds of megapixels, or make the
 // decoder run thousands of progressive scans. The declared size is read from the header and
-// bounded before anything is decoded.
-inline constexpr std::uint64_t kMaxDecodedPixels = 25'000'000;
+// bounded before anything is decoded. No real photograph of 8 Mpx fits in 31 KB, and a marked
+// one that large could never be stored again (the working JPEG would not fit), while a check of
+// 8 Mpx still ends within about a second.
+inline constexpr std::uint64_t kMaxDecodedPixels = 8'000'000;
+// A progressive decoder walks the whole image once per scan.
 inline constexpr int kMaxJpegScans = 100;
+inline constexpr std::uint64_t kMaxJpegScanPixels = 200'000'000; // pixels times scans
 
 struct DeclaredImage {
     std::uint64_t width = 0;

@@ -1,0 +1,107 @@
+// Crafted files that try to hold the check long or make it take much memory, and broken ones.
+// Each is refused before decoding or ends in its own verdict; tests/fixtures/make_hostile.py
+// wrote them.
+#include "CheckSequence.h"
+#include "DecodeBounds.h"
+#include "FaceDetection.h"
+#include "ProgramDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace pravik {
+namespace {
+
+const std::filesystem::path kFixtures = PRAVIK_FIXTURE_DIR;
+
+struct HostileCase {
+    const char* file;
+    Verdict verdict;
+    DeclaredImage declared; // as the header states it
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.file; }
+
+std::vector<unsigned char> ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class HostileFixtureTest : public testing::TestWithParam<HostileCase> {
+protected:
+    static void SetUpTestSuite() { s_cascade = LoadCascade(GetProgramDirectory() + kCascadeFileName); }
+    static void TearDownTestSuite() { s_cascade.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_cascade, nullptr);
+        m_dir = std::filesystem::temp_directory_path()
+                / ("pravik-hostile-" + std::to_string(::getpid()) + "-" + GetParam().file);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    static inline std::unique_ptr<cv::CascadeClassifier> s_cascade;
+    std::filesystem::path m_dir;
+};
+
+TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
+{
+    auto declared = ReadDeclaredImage(ReadAll(kFixtures / GetParam().file));
+    const DeclaredImage& expected = GetParam().declared;
+    if (expected.width == 0) {
+        EXPECT_FALSE(declared.has_value());
+        return;
+    }
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ(declared->width, expected.width);
+    EXPECT_EQ(declared->height, expected.height);
+    EXPECT_EQ(declared->scans, expected.scans);
+}
+
+TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
+{
+    const std::filesystem::path working = m_dir / kWorkingFileName;
+    CheckResult result = RunCheckSequence(kFixtures / GetParam().file, {{}, s_cascade.get(), working});
+
+    EXPECT_EQ(VerdictName(result.verdict), VerdictName(GetParam().verdict));
+    EXPECT_EQ(std::filesystem::exists(working), IsAccepted(result.verdict));
+    if (result.verdict == Verdict::Load) {
+        EXPECT_TRUE(result.photo.empty());
+        EXPECT_EQ(result.message.box, MessageBoxKind::Dialog);
+    }
+}
+
+// Refused: more pixels than the bound, more scans, or more pixels times scans. Within the bound
+// they decode and go on through the rules.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, HostileFixtureTest,
+    testing::Values(
+        HostileCase{"arithmetic_20000x20000.jpg", Verdict::Load, {20000, 20000, 1}},
+        HostileCase{"arithmetic_2828x2828.jpg", Verdict::NoFace, {2828, 2828, 1}},
+        HostileCase{"arithmetic_2828x2828_marked.jpg", Verdict::ExportSize, {2828, 2828, 1}},
+        HostileCase{"arithmetic_2829x2829.jpg", Verdict::Load, {2829, 2829, 1}},
+        HostileCase{"progressive_2000_scans.jpg", Verdict::Load, {2000, 2000, 2000}},
+        HostileCase{"progressive_2000x2000_50_scans.jpg", Verdict::NoFace, {2000, 2000, 50}},
+        HostileCase{"progressive_2000x2000_51_scans.jpg", Verdict::Load, {2000, 2000, 51}},
+        // 0xFF 0x00 is skipped as garbage, not taken for a marker whose length hides the scans.
+        HostileCase{"progressive_hidden_scans.jpg", Verdict::Load, {2000, 2000, 150}},
+        HostileCase{"png_1bit_16000x16000.png", Verdict::Load, {16000, 16000, 1}},
+        // Ends before the first scan: the decoder has nothing to show.
+        HostileCase{"truncated_before_scan.jpg", Verdict::Load, {360, 480, 0}},
+        // The decoder fills the missing rows, as the file loader does, and the face is still there.
+        HostileCase{"truncated_in_scan.jpg", Verdict::Pass, {360, 480, 1}}),
+    [](const testing::TestParamInfo<HostileCase>& info) {
+        std::string name = std::filesystem::path(info.param.file).stem().string();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+} // namespace
+} // namespace pravik
