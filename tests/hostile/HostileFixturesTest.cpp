@@ -5,12 +5,9 @@
 #include "DecodeBounds.h"
 #include "FaceDetection.h"
 #include "ProgramDirectory.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
 namespace pravik {
 namespace {
@@ -25,33 +22,19 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.file; }
 
-std::vector<unsigned char> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class HostileFixtureTest : public testing::TestWithParam<HostileCase> {
 protected:
-    static void SetUpTestSuite() { s_cascade = LoadCascade(GetProgramDirectory() + kCascadeFileName); }
+    static void SetUpTestSuite() { s_cascade = LoadCascade(test::InstalledCascade()); }
     static void TearDownTestSuite() { s_cascade.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_NE(s_cascade, nullptr);
-        m_dir = std::filesystem::temp_directory_path()
-                / ("pravik-hostile-" + std::to_string(::getpid()) + "-" + GetParam().file);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void SetUp() override { ASSERT_NE(s_cascade, nullptr); }
 
     static inline std::unique_ptr<cv::CascadeClassifier> s_cascade;
-    std::filesystem::path m_dir;
+    test::TempDir m_dir;
 };
 
 TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
 {
-    auto declared = ReadDeclaredImage(ReadAll(kFixtures / GetParam().file));
+    auto declared = ReadDeclaredImage(test::ReadBytes(kFixtures / GetParam().file));
     const DeclaredImage& expected = GetParam().declared;
     if (expected.width == 0) {
         EXPECT_FALSE(declared.has_value());

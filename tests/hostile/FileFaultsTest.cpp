@@ -1,0 +1,154 @@
+// Faults of the file system around a pass and its export, made real with small tmpfs mounts:
+// each ends with its message, and the working file and any existing target stay as they were.
+#include "CheckSequence.h"
+#include "PhotoExport.h"
+#include "ProgramDirectory.h"
+#include "ScratchMount.h"
+#include "TestFiles.h"
+#include "UnsavedPassed.h"
+
+#include <gtest/gtest.h>
+
+namespace pravik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::ReadBytes;
+using test::ScratchMount;
+using test::WriteBytes;
+
+const std::string kUnwritable = "无法保存文件，请确认后重试！";
+
+std::vector<fs::path> Entries(const fs::path& dir)
+{
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+class FileFaultTest : public testing::Test {
+protected:
+    // A marked photo, accepted without the face rules, so that no cascade is needed.
+    fs::path MarkedPhoto(const std::string& name, cv::Scalar colour)
+    {
+        fs::path path = m_dir / name;
+        WriteBytes(path, test::WithPassMark(test::Encode(test::Solid(300, 400, colour))));
+        return path;
+    }
+
+    static CheckResult Check(const fs::path& photo, const fs::path& working)
+    {
+        return RunCheckSequence(photo, {{}, nullptr, working});
+    }
+
+    // A pass whose working file lies in the test folder.
+    CheckResult Pass()
+    {
+        CheckResult result = Check(MarkedPhoto("photo.jpg", kBlue), m_working);
+        EXPECT_EQ(result.verdict, Verdict::PassMark);
+        return result;
+    }
+
+    static inline const cv::Scalar kBlue{200, 90, 40};
+    static inline const cv::Scalar kRed{40, 40, 220};
+    test::TempDir m_dir;
+    fs::path m_working = m_dir / kWorkingFileName;
+};
+
+#define MOUNT_OR_SKIP(mount)                                                                       \
+    if (!(mount).mounted())                                                                        \
+    GTEST_SKIP() << (mount).failure()
+
+TEST_F(FileFaultTest, ProgramFolderNotWritableIsNoPassAndKeepsTheEarlierPhoto)
+{
+    ScratchMount program(1 << 20);
+    MOUNT_OR_SKIP(program);
+    fs::path working = program.path() / kWorkingFileName;
+    CheckResult earlier = Check(MarkedPhoto("first.jpg", kBlue), working);
+    ASSERT_EQ(earlier.verdict, Verdict::PassMark);
+    ASSERT_TRUE(program.MakeReadOnly());
+
+    g_bUnsavedPassed = false;
+    CheckResult later = Check(MarkedPhoto("second.jpg", kRed), working);
+    EXPECT_EQ(later.verdict, Verdict::WorkingFile);
+    EXPECT_NE(later.message.box, MessageBoxKind::None);
+    EXPECT_FALSE(g_bUnsavedPassed);
+    EXPECT_EQ(ReadBytes(working), earlier.workingJpeg);
+    EXPECT_EQ(Entries(program.path()), std::vector<fs::path>{kWorkingFileName});
+
+    // The earlier pass can still be exported from the read-only folder.
+    EXPECT_EQ(ExportPhoto(working, m_dir / "out.jpg", earlier.workingJpeg).status, ExportStatus::Saved);
+}
+
+TEST_F(FileFaultTest, TargetFolderNotWritableLeavesItAsItWas)
+{
+    CheckResult passed = Pass();
+    ScratchMount target(1 << 20);
+    MOUNT_OR_SKIP(target);
+    fs::path existing = target.path() / "old.jpg";
+    WriteBytes(existing, Bytes(3000, 'o'));
+    ASSERT_TRUE(target.MakeReadOnly());
+
+    for (const fs::path& file : {target.path() / "new.jpg", existing}) {
+        SCOPED_TRACE(file);
+        ExportOutcome outcome = ExportPhoto(m_working, file, passed.workingJpeg);
+        EXPECT_EQ(outcome.status, ExportStatus::TargetUnwritable);
+        EXPECT_EQ(outcome.message, kUnwritable);
+    }
+    EXPECT_EQ(Entries(target.path()), std::vector<fs::path>{"old.jpg"});
+    EXPECT_EQ(ReadBytes(existing), Bytes(3000, 'o'));
+    EXPECT_EQ(ReadBytes(m_working), passed.workingJpeg);
+}
+
+TEST_F(FileFaultTest, FullDiskLeavesNoPartialFileAndTheOldTargetWhole)
+{
+    CheckResult passed = Pass();
+    ScratchMount disk(64 * 1024);
+    MOUNT_OR_SKIP(disk);
+    fs::path existing = disk.path() / "old.jpg";
+    WriteBytes(existing, Bytes(3000, 'o'));
+    disk.Fill();
+
+    for (const fs::path& file : {disk.path() / "new.jpg", existing}) {
+        SCOPED_TRACE(file);
+        ExportOutcome outcome = ExportPhoto(m_working, file, passed.workingJpeg);
+        EXPECT_EQ(outcome.status, ExportStatus::WriteFailed);
+        EXPECT_EQ(outcome.message, "访问 " + file.string() + " 时磁盘已满。");
+    }
+    EXPECT_EQ(Entries(disk.path()), (std::vector<fs::path>{"filler", "old.jpg"}));
+    EXPECT_EQ(ReadBytes(existing), Bytes(3000, 'o'));
+    EXPECT_EQ(ReadBytes(m_working), passed.workingJpeg);
+
+    // With room again the same export goes through.
+    fs::remove(disk.path() / "filler");
+    ASSERT_EQ(ExportPhoto(m_working, existing, passed.workingJpeg).status, ExportStatus::Saved);
+    EXPECT_EQ(ReadBytes(existing), test::WithPassMark(passed.workingJpeg));
+}
+
+// Two copies of the program started from one folder share the working file.
+TEST_F(FileFaultTest, TwoCopiesInOneFolderNeverExportTheWrongPhoto)
+{
+    CheckResult first = Check(MarkedPhoto("first.jpg", kBlue), m_working);
+    CheckResult second = Check(MarkedPhoto("second.jpg", kRed), m_working);
+    ASSERT_EQ(first.verdict, Verdict::PassMark);
+    ASSERT_EQ(second.verdict, Verdict::PassMark);
+    ASSERT_NE(first.workingJpeg, second.workingJpeg);
+
+    ExportOutcome fromFirst = ExportPhoto(m_working, m_dir / "first-out.jpg", first.workingJpeg);
+    EXPECT_EQ(fromFirst.status, ExportStatus::WorkingFileReplaced);
+    EXPECT_FALSE(fs::exists(m_dir / "first-out.jpg"));
+
+    ASSERT_EQ(ExportPhoto(m_working, m_dir / "second-out.jpg", second.workingJpeg).status, ExportStatus::Saved);
+    EXPECT_EQ(ReadBytes(m_dir / "second-out.jpg"), test::WithPassMark(second.workingJpeg));
+
+    // The first copy checks its photo again and then exports its own.
+    CheckResult again = Check(MarkedPhoto("first.jpg", kBlue), m_working);
+    ASSERT_EQ(ExportPhoto(m_working, m_dir / "first-out.jpg", again.workingJpeg).status, ExportStatus::Saved);
+    EXPECT_EQ(ReadBytes(m_dir / "first-out.jpg"), test::WithPassMark(first.workingJpeg));
+}
+
+} // namespace
+} // namespace pravik
