@@ -1,0 +1,44 @@
+#include "PravikApp.h"
+
+#include "PravikDlg.h"
+#include "PromptDialogs.h"
+#include "QtPrompts.h"
+
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace pravik {
+
+void CPravikApp::PrepareProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+CPravikApp::CPravikApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(kApplicationTitle);
+    setDesktopFileName(QStringLiteral("pravik"));
+    InstallChineseTranslation(*this);
+}
+
+bool CPravikApp::InstallChineseTranslation(QCoreApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return application.installTranslator(translator);
+}
+
+void CPravikApp::InitInstance()
+{
+    QtPrompts prompts;
+    CPravikDlg dialog(prompts);
+    dialog.exec();
+}
+
+} // namespace pravik

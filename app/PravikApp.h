@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QApplication>
+
+namespace pravik {
+
+// The application: Chinese texts for Qt's own buttons and dialogs, the window run modally, and
+// the end of the program when it closes. Command-line arguments are ignored.
+class CPravikApp : public QApplication {
+    Q_OBJECT
+public:
+    // Before construction: the window's sizes are physical pixels, at any display scale.
+    static void PrepareProcess();
+
+    CPravikApp(int& argc, char** argv);
+
+    // Shows the window and returns once it has closed, however it closed.
+    void InitInstance();
+
+    // Qt's translations for its standard buttons and dialogs (是/否/确定); false when not installed.
+    static bool InstallChineseTranslation(QCoreApplication& application);
+};
+
+} // namespace pravik

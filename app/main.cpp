@@ -1,0 +1,9 @@
+#include "PravikApp.h"
+
+int main(int argc, char** argv)
+{
+    pravik::CPravikApp::PrepareProcess();
+    pravik::CPravikApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "PravikDlg.h"
+
+#include "CheckSequence.h"
+#include "FormButton.h"
+#include "PhotoExport.h"
+#include "PreviewArea.h"
+#include "Prompts.h"
+#include "UnsavedPassed.h"
+#include "WindowLayout.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+
+namespace pravik {
+
+namespace {
+
+std::filesystem::path LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// One local file, whatever its name: the check decides what it is.
+std::optional<QString> DroppedFile(const QMimeData* data)
+{
+    if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return std::nullopt;
+    return data->urls().constFirst().toLocalFile();
+}
+
+} // namespace
+
+CPravikDlg::CPravikDlg(Prompts& prompts, std::string programDirectory)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint)
+    , m_prompts(prompts)
+    , m_programDirectory(std::move(programDirectory))
+    , m_background(QStringLiteral(":/res/background.png"))
+    , m_preview(new PreviewArea(this))
+    , m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), QPixmap(QStringLiteral(":/res/open.png")), this))
+    , m_btnSavePhoto(new FormButton(QStringLiteral("保存照片文件"), QPixmap(QStringLiteral(":/res/save.png")), this))
+    , m_btnExit(new FormButton(QStringLiteral("退 出 操 作"), QPixmap(QStringLiteral(":/res/exit.png")), this))
+{
+    setWindowTitle(QStringLiteral("Pravik v" PRAVIK_VERSION));
+    m_hIcon.addFile(QStringLiteral(":/res/icon.png"));
+    m_hIcon.addFile(QStringLiteral(":/res/icon-256.png"));
+    setWindowIcon(m_hIcon);
+    setFixedSize(kClientSize);
+    setAcceptDrops(true);
+
+    m_preview->setObjectName(QStringLiteral("IDC_PREVIEW"));
+    m_preview->move(kPreviewRect.topLeft());
+    const std::pair<FormButton*, QRect> buttons[] = {
+        {m_btnOpenPhoto, kOpenButtonRect}, {m_btnSavePhoto, kSaveButtonRect}, {m_btnExit, kExitButtonRect}};
+    for (auto [button, rect] : buttons)
+        button->setGeometry(rect);
+    m_btnOpenPhoto->setObjectName(QStringLiteral("IDC_OPEN_PHOTO"));
+    m_btnSavePhoto->setObjectName(QStringLiteral("IDC_SAVE_PHOTO"));
+    m_btnExit->setObjectName(QStringLiteral("IDC_EXIT"));
+    setTabOrder(m_btnOpenPhoto, m_btnSavePhoto);
+    setTabOrder(m_btnSavePhoto, m_btnExit);
+    m_btnSavePhoto->setEnabled(false);
+    m_btnOpenPhoto->setFocus();
+
+    connect(m_btnOpenPhoto, &QPushButton::clicked, this, &CPravikDlg::OnBnClickedOpenPhoto);
+    connect(m_btnSavePhoto, &QPushButton::clicked, this, &CPravikDlg::OnBnClickedSavePhoto);
+    connect(m_btnExit, &QPushButton::clicked, this, &CPravikDlg::OnBnClickedExit);
+}
+
+CPravikDlg::~CPravikDlg() = default;
+
+void CPravikDlg::OnBnClickedOpenPhoto()
+{
+    if (auto path = m_prompts.AskOpenPath(this))
+        CheckPhoto(*path);
+}
+
+void CPravikDlg::CheckPhoto(const QString& path)
+{
+    EnableSave(false);
+    ResetPreview();
+    CheckResult result = RunCheckSequence(
+        LocalPath(path), {m_programDirectory + kCascadeFileName, nullptr, WorkingFilePath()});
+    if (result.photoLoadAttempted)
+        m_pPhoto = result.photo;
+    if (!IsAccepted(result.verdict)) {
+        m_prompts.ShowMessage(this, result.message.box, QString::fromStdString(result.message.text));
+        return;
+    }
+    m_passedJpeg = std::move(result.workingJpeg);
+    ShowPreview(result.passedImage);
+    EnableSave(true);
+}
+
+void CPravikDlg::OnBnClickedSavePhoto()
+{
+    auto target = m_prompts.AskSavePath(this);
+    if (!target)
+        return;
+    ExportOutcome outcome = ExportPhoto(WorkingFilePath(), LocalPath(*target), m_passedJpeg);
+    const QString message = QString::fromStdString(outcome.message);
+    if (outcome.status != ExportStatus::Saved) {
+        bool fileError = outcome.status == ExportStatus::WriteFailed;
+        m_prompts.ShowMessage(this, fileError ? MessageBoxKind::FileError : MessageBoxKind::Application, message);
+        return;
+    }
+    EnableSave(false);
+    ResetPreview();
+    m_pPhoto.release();
+    m_passedJpeg.clear();
+    g_bUnsavedPassed = false;
+    m_prompts.ShowMessage(this, MessageBoxKind::Application, message);
+}
+
+void CPravikDlg::OnBnClickedExit()
+{
+    if (g_bUnsavedPassed && !m_prompts.ConfirmExit(this))
+        return;
+    done(kExitResult);
+}
+
+void CPravikDlg::ShowPreview(const cv::Mat& image)
+{
+    m_preview->ShowPhoto(image);
+}
+
+void CPravikDlg::ResetPreview()
+{
+    m_preview->ShowPlaceholder();
+}
+
+void CPravikDlg::EnableSave(bool enable)
+{
+    // Qt would hand the focus to the next button; here no button keeps it, so Enter ends the dialog.
+    if (!enable && focusWidget() == m_btnSavePhoto)
+        setFocus(Qt::OtherFocusReason);
+    m_btnSavePhoto->setEnabled(enable);
+}
+
+std::string CPravikDlg::WorkingFilePath() const
+{
+    return m_programDirectory + kWorkingFileName;
+}
+
+void CPravikDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_background);
+}
+
+// Enter clicks the focused button and, when no button has the focus, ends the dialog; Qt's
+// default-button rules would click a button that once had the focus instead.
+void CPravikDlg::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QDialog::keyPressEvent(event);
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (button && button->isEnabled())
+        button->click();
+    else
+        accept();
+}
+
+void CPravikDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void CPravikDlg::dropEvent(QDropEvent* event)
+{
+    auto path = DroppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // After the drop has finished: the check may show a modal message box.
+    QMetaObject::invokeMethod(this, [this, file = *path] { CheckPhoto(file); }, Qt::QueuedConnection);
+}
+
+} // namespace pravik

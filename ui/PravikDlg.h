@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ProgramDirectory.h"
+
+#include <opencv2/core.hpp>
+
+#include <QDialog>
+#include <QIcon>
+#include <QPixmap>
+
+#include <string>
+#include <vector>
+
+namespace pravik {
+
+class FormButton;
+class PreviewArea;
+class Prompts;
+
+// The main window: background, preview and the open, save and exit buttons. It shows what the
+// check decides and exports what passed; the rules live in the check.
+class CPravikDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The exit button ends the modal loop with this result.
+    static constexpr int kExitResult = -1;
+
+    explicit CPravikDlg(Prompts& prompts, std::string programDirectory = GetProgramDirectory());
+    ~CPravikDlg() override;
+
+    void OnBnClickedOpenPhoto();
+    void OnBnClickedSavePhoto();
+    void OnBnClickedExit();
+
+    void ShowPreview(const cv::Mat& image);
+    void ResetPreview();
+
+    const cv::Mat& Photo() const { return m_pPhoto; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CheckPhoto(const QString& path);
+    void EnableSave(bool enable);
+    std::string WorkingFilePath() const;
+
+    Prompts& m_prompts;
+    const std::string m_programDirectory;
+    cv::Mat m_pPhoto; // the photo as last loaded; empty when none
+    std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
+    QIcon m_hIcon;
+    QPixmap m_background;
+    PreviewArea* m_preview;
+    FormButton* m_btnOpenPhoto;
+    FormButton* m_btnSavePhoto;
+    FormButton* m_btnExit;
+};
+
+} // namespace pravik

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <QString>
+
+#include <memory>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace pravik {
+
+// Caption of the program's messages, also its application name.
+inline const QString kApplicationTitle = QStringLiteral("提示信息");
+inline const QString kExitQuestion = QStringLiteral("您还未保存的检测通过照片文件，是否继续退出？");
+
+// The dialogs as shown, built apart from running them so that their set-up can be inspected.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind, const QString& text);
+std::unique_ptr<QMessageBox> MakeExitQuestion(QWidget* owner);
+std::unique_ptr<QFileDialog> MakeOpenPhotoDialog(QWidget* owner);
+std::unique_ptr<QFileDialog> MakeSavePhotoDialog(QWidget* owner);
+
+} // namespace pravik

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace pravik {
+
+// The modal questions the window asks. Behind an interface so that tests can answer them.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // The photo file to check; nothing when the user cancels.
+    virtual std::optional<QString> AskOpenPath(QWidget* owner) = 0;
+    // Where to export; nothing when the user cancels.
+    virtual std::optional<QString> AskSavePath(QWidget* owner) = 0;
+    virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text) = 0;
+    // True when the user still wants to leave with a passed photo not exported.
+    virtual bool ConfirmExit(QWidget* owner) = 0;
+};
+
+} // namespace pravik

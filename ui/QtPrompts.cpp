@@ -1,0 +1,41 @@
+#include "QtPrompts.h"
+
+#include "PromptDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace pravik {
+
+namespace {
+
+std::optional<QString> ChosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> QtPrompts::AskOpenPath(QWidget* owner)
+{
+    return ChosenFile(*MakeOpenPhotoDialog(owner));
+}
+
+std::optional<QString> QtPrompts::AskSavePath(QWidget* owner)
+{
+    return ChosenFile(*MakeSavePhotoDialog(owner));
+}
+
+void QtPrompts::ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text)
+{
+    MakeMessageBox(owner, kind, text)->exec();
+}
+
+bool QtPrompts::ConfirmExit(QWidget* owner)
+{
+    return MakeExitQuestion(owner)->exec() == QMessageBox::Yes;
+}
+
+} // namespace pravik

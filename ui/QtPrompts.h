@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Prompts.h"
+
+namespace pravik {
+
+// The prompts as the user sees them: Qt's file dialogs and message boxes, run modally.
+class QtPrompts : public Prompts {
+public:
+    std::optional<QString> AskOpenPath(QWidget* owner) override;
+    std::optional<QString> AskSavePath(QWidget* owner) override;
+    void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text) override;
+    bool ConfirmExit(QWidget* owner) override;
+};
+
+} // namespace pravik
