@@ -1,0 +1,39 @@
+// Time of one whole check, cascade loading included as in the window, over each crafted file of
+// tests/fixtures. Every check must end within 2 s; peak_memory.sh measures the memory per file.
+#include "CheckSequence.h"
+#include "ProgramDirectory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+void CheckFile(benchmark::State& state, const std::filesystem::path& file)
+{
+    const std::filesystem::path working =
+        std::filesystem::temp_directory_path() / ("pravik-bench-" + file.filename().string());
+    const pravik::CheckOptions options{pravik::GetProgramDirectory() + pravik::kCascadeFileName, nullptr, working};
+    for (auto _ : state) {
+        pravik::CheckResult result = pravik::RunCheckSequence(file, options);
+        benchmark::DoNotOptimize(result.verdict);
+        state.SetLabel(std::string(pravik::VerdictName(result.verdict)));
+    }
+    std::filesystem::remove(working);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(PRAVIK_FIXTURE_DIR)) {
+        std::string extension = entry.path().extension().string();
+        if (extension != ".jpg" && extension != ".png")
+            continue;
+        benchmark::RegisterBenchmark(entry.path().filename().c_str(), CheckFile, entry.path())
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

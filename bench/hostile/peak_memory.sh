@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Peak memory and time of one check of each crafted file, each in a process of its own:
+#   bench/hostile/peak_memory.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bench=${1:-build}/bin/pravik-bench-hostile
+printf '%-40s %12s %10s\n' file "peak KB" "seconds"
+for file in tests/fixtures/*.jpg tests/fixtures/*.png; do
+  name=$(basename "$file")
+  report=$(/usr/bin/time -v "$bench" --benchmark_filter="^${name//./\\.}\$" --benchmark_min_time=0 \
+    2>&1 >/dev/null)
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' <<<"$report")
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' <<<"$report")
+  printf '%-40s %12s %10s\n' "$name" "$peak" "$elapsed"
+done
