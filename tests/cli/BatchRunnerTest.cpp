@@ -1,0 +1,106 @@
+#include "BatchRunner.h"
+#include "FolderWalk.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <map>
+
+namespace pravik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::TempDir;
+
+struct Delivered {
+    std::size_t index;
+    PhotoReport report;
+};
+
+std::vector<Delivered> RunAll(const std::vector<fs::path>& files, const BatchOptions& options)
+{
+    std::vector<Delivered> delivered;
+    RunBatch(files, options, [&](std::size_t i, PhotoReport&& report) { delivered.push_back({i, std::move(report)}); });
+    return delivered;
+}
+
+// A JPEG whose frame header declares 20000 x 20000 pixels.
+Bytes DeclaringHugeJpeg()
+{
+    Bytes jpeg = test::Encode(test::Solid(16, 16));
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 20000 >> 8;
+            jpeg[i + 6] = jpeg[i + 8] = 20000 & 0xFF;
+            break;
+        }
+    return jpeg;
+}
+
+TEST(BatchRunnerTest, ReportsComeInInputOrderWhateverOrderTheChecksFinish)
+{
+    const fs::path slow = test::TestPhotograph("id_white_01.jpg");
+    const fs::path fast = test::TestPhotograph("edge_toolarge_file_01.jpg");
+    const fs::path medium = test::TestPhotograph("portrait_lilac_bg_02.jpg");
+    if (slow.empty())
+        GTEST_SKIP() << "test photographs not found";
+    std::vector<fs::path> files;
+    for (int i = 0; i < 30; ++i)
+        files.insert(files.end(), {slow, fast, fast, medium, fs::path("missing-" + std::to_string(i) + ".jpg")});
+
+    BatchOptions options;
+    options.cascadePath = test::InstalledCascade();
+    options.jobs = 8;
+    const auto parallel = RunAll(files, options);
+    options.jobs = 1;
+    const auto serial = RunAll(files, options);
+
+    ASSERT_EQ(parallel.size(), files.size());
+    ASSERT_EQ(serial.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(parallel[i].index, i);
+        EXPECT_EQ(parallel[i].report.json["file"], files[i].string());
+        EXPECT_EQ(parallel[i].report.json, serial[i].report.json) << files[i];
+    }
+    EXPECT_EQ(parallel[0].report.verdict, Verdict::Pass);
+    EXPECT_EQ(parallel[1].report.verdict, Verdict::Size);
+}
+
+TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
+{
+    TempDir dir;
+    test::WriteBytes(dir / "notes.jpg", Bytes(200, 'x'));
+    test::WriteBytes(dir / "tiny.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+    test::WriteBytes(dir / "huge.jpg", DeclaringHugeJpeg());
+    test::WriteBytes(dir / "solid.jpg", test::Encode(test::Solid(300, 400)));
+    ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    fs::create_symlink(dir / "nowhere.jpg", dir / "gone.jpg");
+
+    BatchOptions options;
+    options.cascadePath = test::InstalledCascade();
+    options.explainDir = dir / "explain";
+    fs::create_directories(*options.explainDir);
+    const std::vector<fs::path> files = CollectPhotoFiles({dir.path()}).files;
+    const auto delivered = RunAll(files, options);
+
+    std::map<std::string, Verdict> verdicts;
+    for (const auto& [index, report] : delivered) {
+        verdicts[files[index].filename().string()] = report.verdict;
+        EXPECT_TRUE(report.errors.empty()) << files[index];
+        EXPECT_TRUE(fs::exists(report.json["explanation"].get<std::string>())) << files[index];
+    }
+    EXPECT_EQ(verdicts, (std::map<std::string, Verdict>{
+                            {"gone.jpg", Verdict::Open},
+                            {"huge.jpg", Verdict::Load},
+                            {"notes.jpg", Verdict::Load},
+                            {"pipe.jpg", Verdict::Open},
+                            {"solid.jpg", Verdict::NoFace},
+                            {"tiny.jpg", Verdict::Seek},
+                        }));
+}
+
+} // namespace
+} // namespace pravik

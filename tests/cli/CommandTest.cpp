@@ -1,0 +1,115 @@
+// The program itself: exit status, line formats and where each output goes.
+#include "TestFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace pravik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+struct Outcome {
+    int status = -1;
+    std::vector<std::string> out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Outcome Check(const TempDir& dir, const std::string& arguments)
+{
+    const std::string command = std::string("'") + PRAVIK_CHECK_PROGRAM + "' " + arguments + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
+    Outcome run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream out(ReadText(dir / "out"));
+    for (std::string line; std::getline(out, line);)
+        run.out.push_back(line);
+    run.err = ReadText(dir / "err");
+    return run;
+}
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pass = test::TestPhotograph("id_white_01.jpg");
+        m_fail = test::TestPhotograph("portrait_grey_bg_05.jpg");
+        if (m_pass.empty())
+            GTEST_SKIP() << "test photographs not found";
+    }
+    TempDir m_dir;
+    fs::path m_pass;
+    fs::path m_fail;
+};
+
+TEST_F(CommandTest, ExitStatusSaysWhetherEveryFileWasAccepted)
+{
+    const Outcome accepted = Check(m_dir, "'" + m_pass.string() + "'");
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_EQ(accepted.out, std::vector<std::string>{m_pass.string() + "\tpass"});
+    EXPECT_NE(accepted.err.find("1 photo: 1 pass"), std::string::npos) << accepted.err;
+
+    const Outcome rejected = Check(m_dir, "'" + m_pass.string() + "' '" + m_fail.string() + "'");
+    EXPECT_EQ(rejected.status, 1);
+    ASSERT_EQ(rejected.out.size(), 2u);
+    EXPECT_EQ(rejected.out[1], m_fail.string() + "\tbackground\t选取照片的背景色只能为白色，且背景占比不少于20%！");
+
+    EXPECT_EQ(Check(m_dir, "--no-such-option x.jpg").status, 2);
+    EXPECT_EQ(Check(m_dir, "").status, 2);
+    EXPECT_EQ(Check(m_dir, "-j 0 x.jpg").status, 2);
+}
+
+TEST_F(CommandTest, FolderWithJsonGivesOneObjectPerPhotoInOrderAndACsvTable)
+{
+    fs::create_directories(m_dir / "photos/b");
+    fs::copy_file(m_pass, m_dir / "photos/b/pass.JPG");
+    fs::copy_file(m_fail, m_dir / "photos/a.jpeg");
+    test::WriteBytes(m_dir / "photos/readme.txt", {'h', 'i'});
+
+    const Outcome run = Check(m_dir, "--json -j 3 --csv '" + (m_dir / "table.csv").string() + "' '" +
+                                     (m_dir / "photos").string() + "'");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.out.size(), 2u);
+    const auto first = nlohmann::json::parse(run.out[0]);
+    const auto second = nlohmann::json::parse(run.out[1]);
+    EXPECT_EQ(first["file"], (m_dir / "photos/a.jpeg").string());
+    EXPECT_EQ(first["verdict"], "background");
+    EXPECT_EQ(second["verdict"], "pass");
+    EXPECT_TRUE(second["message"].is_null());
+    EXPECT_EQ(second["face"]["width"], 191);
+
+    std::istringstream csv(ReadText(m_dir / "table.csv"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(csv, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].rfind((m_dir / "photos/b/pass.JPG").string() + ",pass,,", 0), 0u) << rows[2];
+}
+
+TEST_F(CommandTest, ExportFailureIsReportedAndMakesTheRunFail)
+{
+    const std::string arguments = "--export '" + (m_dir / "export").string() + "' '" + m_pass.string() + "'";
+    EXPECT_EQ(Check(m_dir, arguments).status, 0);
+    const Outcome again = Check(m_dir, arguments);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, std::vector<std::string>{m_pass.string() + "\tpass"});
+    EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
+    EXPECT_EQ(Check(m_dir, "--force " + arguments).status, 0);
+}
+
+} // namespace
+} // namespace pravik
