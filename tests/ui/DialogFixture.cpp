@@ -1,0 +1,65 @@
+#include "DialogFixture.h"
+
+#include "UnsavedPassed.h"
+
+#include <QFile>
+
+namespace pravik::test {
+
+QString Q(const std::filesystem::path& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+DialogFixture::DialogFixture()
+{
+    g_bUnsavedPassed = false;
+    std::filesystem::copy_file(InstalledCascade(), m_programDir / "opencvRes.xml");
+    m_dlg = MakeDialog();
+}
+
+DialogFixture::~DialogFixture()
+{
+    g_bUnsavedPassed = false;
+}
+
+std::unique_ptr<CPravikDlg> DialogFixture::MakeDialog(bool withCascade)
+{
+    if (!withCascade)
+        std::filesystem::remove(m_programDir / "opencvRes.xml");
+    return std::make_unique<CPravikDlg>(m_prompts, m_programDir.path().string() + "/");
+}
+
+void DialogFixture::Open(const std::filesystem::path& photo)
+{
+    m_prompts.openAnswers.push_back(Q(photo));
+    OpenButton()->click();
+}
+
+void DialogFixture::Save(const std::filesystem::path& target)
+{
+    m_prompts.saveAnswers.push_back(Q(target));
+    SaveButton()->click();
+}
+
+QPushButton* DialogFixture::Button(const char* name) const
+{
+    auto* button = m_dlg->findChild<QPushButton*>(name);
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+}
+
+PreviewArea* DialogFixture::Preview() const
+{
+    return m_dlg->findChild<PreviewArea*>("IDC_PREVIEW");
+}
+
+std::filesystem::path DialogFixture::Photograph(const std::string& name) const
+{
+    auto photo = TestPhotograph(name);
+    if (photo.empty())
+        ADD_FAILURE() << "test photograph " << name << " not available";
+    return photo;
+}
+
+} // namespace pravik::test

@@ -1,0 +1,42 @@
+#include "ScriptedPrompts.h"
+
+namespace pravik::test {
+
+namespace {
+
+template <typename T>
+T Next(std::deque<T>& answers, T unscripted)
+{
+    if (answers.empty())
+        return unscripted;
+    T answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+std::optional<QString> ScriptedPrompts::AskOpenPath(QWidget*)
+{
+    ++openAsked;
+    return Next(openAnswers, std::optional<QString>());
+}
+
+std::optional<QString> ScriptedPrompts::AskSavePath(QWidget*)
+{
+    ++saveAsked;
+    return Next(saveAnswers, std::optional<QString>());
+}
+
+void ScriptedPrompts::ShowMessage(QWidget*, MessageBoxKind kind, const QString& text)
+{
+    messages.push_back({kind, text});
+}
+
+bool ScriptedPrompts::ConfirmExit(QWidget*)
+{
+    ++exitAsked;
+    return Next(exitAnswers, false);
+}
+
+} // namespace pravik::test

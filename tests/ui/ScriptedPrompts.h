@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Prompts.h"
+
+#include <deque>
+#include <vector>
+
+namespace pravik::test {
+
+struct ShownMessage {
+    MessageBoxKind kind;
+    QString text;
+};
+
+// Answers the window's questions from a script and records what it was asked and shown. An
+// unscripted file dialog is cancelled; an unscripted exit question is answered No.
+class ScriptedPrompts : public Prompts {
+public:
+    std::optional<QString> AskOpenPath(QWidget* owner) override;
+    std::optional<QString> AskSavePath(QWidget* owner) override;
+    void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text) override;
+    bool ConfirmExit(QWidget* owner) override;
+
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<bool> exitAnswers;
+
+    int openAsked = 0;
+    int saveAsked = 0;
+    int exitAsked = 0;
+    std::vector<ShownMessage> messages;
+};
+
+} // namespace pravik::test
