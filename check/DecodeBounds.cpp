@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
 
 namespace pravik {
 
@@ -108,6 +110,67 @@ std::optional<DeclaredImage> ReadBmp(Bytes b)
     return DeclaredImage{magnitude(width), magnitude(height), 1};
 }
 
+// Netpbm P1 to P6: "P", the kind, then width and height as decimal numbers between blanks and
+// "#" comments, read the way the decoder reads them.
+std::optional<DeclaredImage> ReadPnm(Bytes b)
+{
+    if (b.size() < 3 || b[1] < '1' || b[1] > '6' || !std::isspace(b[2]))
+        return std::nullopt;
+    std::size_t at = 2;
+    auto number = [&]() -> std::optional<std::uint64_t> {
+        while (at < b.size() && !std::isdigit(b[at])) {
+            if (b[at] == '#') {
+                while (at < b.size() && b[at] != '\n' && b[at] != '\r')
+                    ++at;
+                ++at;
+            } else if (std::isspace(b[at])) {
+                ++at;
+            } else {
+                return std::nullopt;
+            }
+        }
+        std::uint64_t value = 0;
+        std::size_t start = at;
+        for (; at < b.size() && std::isdigit(b[at]) && value <= INT32_MAX; ++at)
+            value = value * 10 + (b[at] - '0');
+        if (at == start || value > INT32_MAX)
+            return std::nullopt;
+        return value;
+    };
+    auto width = number();
+    auto height = width ? number() : std::nullopt;
+    if (!height)
+        return std::nullopt;
+    return DeclaredImage{*width, *height, 1};
+}
+
+// Sun raster: magic, then width and height, big-endian.
+std::optional<DeclaredImage> ReadSunRaster(Bytes b)
+{
+    if (b.size() < 32)
+        return std::nullopt;
+    return DeclaredImage{BigEndian32(b, 4), BigEndian32(b, 8), 1};
+}
+
+// WebP in its RIFF container: the canvas of an extended file, or the frame size of a lossy or
+// lossless bitstream. Bare bitstreams without the container are not taken.
+std::optional<DeclaredImage> ReadWebp(Bytes b)
+{
+    if (b.size() < 30 || !std::equal(b.begin() + 8, b.begin() + 12, "WEBP"))
+        return std::nullopt;
+    auto chunk = [&](const char* fourcc) { return std::equal(b.begin() + 12, b.begin() + 16, fourcc); };
+    auto littleEndian24 = [&](std::size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16); };
+    if (chunk("VP8X"))
+        return DeclaredImage{littleEndian24(24) + 1ull, littleEndian24(27) + 1ull, 1};
+    if (chunk("VP8L") && b[20] == 0x2F) {
+        std::uint32_t bits = LittleEndian32(b, 21);
+        return DeclaredImage{(bits & 0x3FFF) + 1ull, ((bits >> 14) & 0x3FFF) + 1ull, 1};
+    }
+    if (chunk("VP8 ") && b[23] == 0x9D && b[24] == 0x01 && b[25] == 0x2A)
+        return DeclaredImage{(b[26] | (b[27] << 8)) & 0x3FFFu, (b[28] | (b[29] << 8)) & 0x3FFFu, 1};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes)
@@ -115,12 +178,21 @@ std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> by
     static constexpr std::array<unsigned char, 3> jpeg = {0xFF, 0xD8, 0xFF};
     static constexpr std::array<unsigned char, 8> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     static constexpr std::array<unsigned char, 2> bmp = {'B', 'M'};
+    static constexpr std::array<unsigned char, 1> pnm = {'P'};
+    static constexpr std::array<unsigned char, 4> sunRaster = {0x59, 0xA6, 0x6A, 0x95};
+    static constexpr std::array<unsigned char, 4> riff = {'R', 'I', 'F', 'F'};
     if (StartsWith(bytes, jpeg))
         return ReadJpeg(bytes);
     if (StartsWith(bytes, png))
         return ReadPng(bytes);
     if (StartsWith(bytes, bmp))
         return ReadBmp(bytes);
+    if (StartsWith(bytes, pnm))
+        return ReadPnm(bytes);
+    if (StartsWith(bytes, sunRaster))
+        return ReadSunRaster(bytes);
+    if (StartsWith(bytes, riff))
+        return ReadWebp(bytes);
     return std::nullopt;
 }
 

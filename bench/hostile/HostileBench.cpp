@@ -27,8 +27,7 @@ void CheckFile(benchmark::State& state, const std::filesystem::path& file)
 int main(int argc, char** argv)
 {
     for (const auto& entry : std::filesystem::directory_iterator(PRAVIK_FIXTURE_DIR)) {
-        std::string extension = entry.path().extension().string();
-        if (extension != ".jpg" && extension != ".png")
+        if (entry.path().extension() == ".py")
             continue;
         benchmark::RegisterBenchmark(entry.path().filename().c_str(), CheckFile, entry.path())
             ->Unit(benchmark::kMillisecond);

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 bench=${1:-build}/bin/pravik-bench-hostile
 printf '%-40s %12s %10s\n' file "peak KB" "seconds"
-for file in tests/fixtures/*.jpg tests/fixtures/*.png; do
+for file in tests/fixtures/*; do
+  [ "${file##*.}" = py ] && continue
   name=$(basename "$file")
   report=$(/usr/bin/time -v "$bench" --benchmark_filter="^${name//./\\.}\$" --benchmark_min_time=0 \
     2>&1 >/dev/null)

@@ -77,7 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Ends before the first scan: the decoder has nothing to show.
         HostileCase{"truncated_before_scan.jpg", Verdict::Load, {360, 480, 0}},
         // The decoder fills the missing rows, as the file loader does, and the face is still there.
-        HostileCase{"truncated_in_scan.jpg", Verdict::Pass, {360, 480, 1}}),
+        HostileCase{"truncated_in_scan.jpg", Verdict::Pass, {360, 480, 1}},
+        // Other formats that the decoder takes: bounded the same way, and accepted only by the mark.
+        HostileCase{"pbm_300x400_marked.pbm", Verdict::PassMark, {300, 400, 1}},
+        HostileCase{"pgm_comments_3x2.pgm", Verdict::Signature, {3, 2, 1}},
+        HostileCase{"pgm_declares_30000x30000.pgm", Verdict::Load, {30000, 30000, 1}},
+        HostileCase{"sunraster_200x300_marked.ras", Verdict::PassMark, {200, 300, 1}},
+        HostileCase{"sunraster_declares_30000x30000.ras", Verdict::Load, {30000, 30000, 1}},
+        HostileCase{"webp_300x400_marked.webp", Verdict::PassMark, {300, 400, 1}},
+        HostileCase{"webp_lossless_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
+        HostileCase{"webp_canvas_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}}),
     [](const testing::TestParamInfo<HostileCase>& info) {
         std::string name = std::filesystem::path(info.param.file).stem().string();
         for (char& c : name)
