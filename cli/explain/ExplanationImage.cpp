@@ -182,10 +182,12 @@ private:
 
     void DrawLegend(cv::Point at)
     {
-        const std::pair<cv::Scalar, const char*> entries[] = {
-            {kCountedColour, "counted as white"}, {kMissColour, "scan miss"}, {kFaceColour, "face"},
-            {kAllowedColour, "allowed face size"}, {kCropColour, "crop"},
-        };
+        std::vector<std::pair<cv::Scalar, const char*>> entries = {{kCountedColour, "counted as white"},
+                                                                   {kMissColour, "scan miss"}};
+        if (m_result.face)
+            entries.insert(entries.end(), {{kFaceColour, "face"}, {kAllowedColour, "allowed face size"}});
+        if (m_result.crop)
+            entries.push_back({kCropColour, "crop"});
         for (const auto& [colour, label] : entries) {
             cv::rectangle(m_canvas, at, at + cv::Point(14, 14), colour, cv::FILLED);
             at.x += 20;

@@ -44,7 +44,15 @@ std::string FaceHeightLine(const CheckResult& r)
                   Percent(kMinFaceHeight), Percent(kMaxFaceHeight));
 }
 
+// What the face would have to measure, in pixels, to pass the rule that failed.
+std::string NeededLine(const char* dimension, int photoSide, double minShare, double maxShare)
+{
+    return Format("To pass, the face would need to be %d to %d px %s.", static_cast<int>(std::ceil(minShare * photoSide)),
+                  static_cast<int>(std::floor(maxShare * photoSide)), dimension);
+}
+
 const char* kScanLegend = "Green: counted as white. Red: the misses that ended each row's scan.";
+const char* kBarRule = "On the rulers, the blue bar (face) must end over the green band (allowed).";
 const char* kWhiteRule = "White means brightness at least 221 of 255 and saturation at most 30.";
 
 } // namespace
@@ -89,12 +97,12 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     case Verdict::FaceWidth:
         return {r.face->width < kMinFaceWidth * r.photo.cols ? "REJECTED: face too narrow for the photo"
                                                              : "REJECTED: face too wide for the photo",
-                {FaceWidthLine(r), "The blue bar (face) must end inside the green band (allowed)."}};
+                {FaceWidthLine(r), NeededLine("wide", r.photo.cols, kMinFaceWidth, kMaxFaceWidth), kBarRule}};
     case Verdict::FaceHeight:
         return {r.face->height < kMinFaceHeight * r.photo.rows ? "REJECTED: face too short for the photo"
                                                                : "REJECTED: face too tall for the photo",
-                {FaceWidthLine(r), FaceHeightLine(r),
-                 "The blue bar (face) must end inside the green band (allowed)."}};
+                {FaceWidthLine(r), FaceHeightLine(r), NeededLine("tall", r.photo.rows, kMinFaceHeight, kMaxFaceHeight),
+                 kBarRule}};
     case Verdict::LibraryError:
         return {"REJECTED: the image library failed", {"Checking this photo raised an error in OpenCV."}};
     case Verdict::WorkingFile:

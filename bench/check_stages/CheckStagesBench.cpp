@@ -1,0 +1,107 @@
+// One check of a passing test portrait, whole and stage by stage, on one core.
+#include "CheckSequence.h"
+#include "FaceDetection.h"
+#include "FaceRules.h"
+#include "MeasureBackground.h"
+#include "NormalisePortrait.h"
+#include "PhotoDecoder.h"
+#include "PhotoFile.h"
+#include "ProgramDirectory.h"
+#include "WorkingJpeg.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
+
+namespace {
+
+const std::filesystem::path kPhoto = std::filesystem::path(PRAVIK_TESTDATA_DIR) / "id_white_01.jpg";
+
+std::filesystem::path CascadePath()
+{
+    return pravik::GetProgramDirectory() + pravik::kCascadeFileName;
+}
+
+cv::Mat LoadedPhoto()
+{
+    return pravik::DecodePhoto(pravik::ReadPhotoFile(kPhoto).bytes).image;
+}
+
+void WholeCheck(benchmark::State& state)
+{
+    auto cascade = pravik::LoadCascade(CascadePath());
+    pravik::CheckOptions options{CascadePath(), cascade.get(), std::nullopt};
+    for (auto _ : state) {
+        auto result = pravik::RunCheckSequence(kPhoto, options);
+        if (result.verdict != pravik::Verdict::Pass)
+            state.SkipWithError("id_white_01 did not pass");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(WholeCheck)->Unit(benchmark::kMillisecond);
+
+// As the window does it: the cascade loaded afresh for the photo.
+void WholeCheckLoadingCascade(benchmark::State& state)
+{
+    pravik::CheckOptions options{CascadePath(), nullptr, std::nullopt};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::RunCheckSequence(kPhoto, options));
+}
+BENCHMARK(WholeCheckLoadingCascade)->Unit(benchmark::kMillisecond);
+
+void ReadAndDecode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        pravik::PhotoFile file = pravik::ReadPhotoFile(kPhoto);
+        benchmark::DoNotOptimize(pravik::DecodePhoto(file.bytes));
+    }
+}
+BENCHMARK(ReadAndDecode)->Unit(benchmark::kMillisecond);
+
+void Background(benchmark::State& state)
+{
+    const cv::Mat photo = LoadedPhoto();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::MeasureBackground(photo));
+}
+BENCHMARK(Background)->Unit(benchmark::kMillisecond);
+
+void CascadeLoad(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::LoadCascade(CascadePath()));
+}
+BENCHMARK(CascadeLoad)->Unit(benchmark::kMillisecond);
+
+void Detection(benchmark::State& state)
+{
+    const cv::Mat photo = LoadedPhoto();
+    auto cascade = pravik::LoadCascade(CascadePath());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::CheckFaceRules(photo, *cascade));
+}
+BENCHMARK(Detection)->Unit(benchmark::kMillisecond);
+
+void CropAndEncode(benchmark::State& state)
+{
+    const cv::Mat photo = LoadedPhoto();
+    auto cascade = pravik::LoadCascade(CascadePath());
+    const cv::Rect face = *pravik::CheckFaceRules(photo, *cascade).face;
+    for (auto _ : state) {
+        pravik::NormalisedPortrait portrait = pravik::NormalisePortrait(photo, face);
+        benchmark::DoNotOptimize(pravik::EncodeWorkingJpeg(portrait.image));
+    }
+}
+BENCHMARK(CropAndEncode)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cv::setNumThreads(1); // one core, as the targets are set
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
