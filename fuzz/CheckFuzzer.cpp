@@ -1,6 +1,7 @@
 // Any bytes, opened as a photo file, go through the whole check with the installed cascade and
 // must end in one of its verdicts, with the message and the working file that verdict implies.
 #include "CheckSequence.h"
+#include "DecodeBounds.h"
 #include "ExportLayout.h"
 #include "FaceDetection.h"
 #include "FuzzScratch.h"
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (accepted) {
         Require(result.workingJpeg.size() + PASS_MARK.size() < kPhotoFileSizeLimit);
         Require(std::filesystem::file_size(working) == result.workingJpeg.size());
+    }
+    // The bounds were applied to the size that the decoder then produced (turned by EXIF or not).
+    if (!result.photo.empty()) {
+        auto declared = ReadDeclaredImage({data, size});
+        Require(declared && result.photo.total() == declared->width * declared->height);
     }
     if (result.verdict == Verdict::Pass)
         Require(result.passedImage.cols == 295 && result.passedImage.rows == 413);
