@@ -70,7 +70,9 @@ int main(int argc, char** argv)
     pravik::RunBatch(walk.files, options, [&](std::size_t index, pravik::PhotoReport&& report) {
         if (stdoutShared || !report.errors.empty())
             progress.Clear();
-        std::cout << (json ? report.json.dump() : report.line) << '\n';
+        // File names are bytes, not always UTF-8: replace what JSON cannot carry rather than stop.
+        std::cout << (json ? report.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : report.line)
+                  << '\n';
         for (const std::string& error : report.errors)
             std::cerr << "pravik-check: " << error << '\n';
         summary.Add(report.verdict, report.errors.empty());

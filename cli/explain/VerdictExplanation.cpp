@@ -30,18 +30,21 @@ std::string BackgroundLine(const CheckResult& r)
                   *r.backgroundShare, kMinBackgroundShare);
 }
 
+// One face measure against the photo's side and the share the rule allows.
+std::string FaceLine(const char* measure, int faceSide, int photoSide, double minShare, double maxShare)
+{
+    return Format("Face %s: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).", measure, faceSide,
+                  100.0 * faceSide / photoSide, photoSide, Percent(minShare), Percent(maxShare));
+}
+
 std::string FaceWidthLine(const CheckResult& r)
 {
-    return Format("Face width: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).",
-                  r.face->width, 100.0 * r.face->width / r.photo.cols, r.photo.cols,
-                  Percent(kMinFaceWidth), Percent(kMaxFaceWidth));
+    return FaceLine("width", r.face->width, r.photo.cols, kMinFaceWidth, kMaxFaceWidth);
 }
 
 std::string FaceHeightLine(const CheckResult& r)
 {
-    return Format("Face height: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).",
-                  r.face->height, 100.0 * r.face->height / r.photo.rows, r.photo.rows,
-                  Percent(kMinFaceHeight), Percent(kMaxFaceHeight));
+    return FaceLine("height", r.face->height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight);
 }
 
 // What the face would have to measure, in pixels, to pass the rule that failed.

@@ -100,6 +100,17 @@ TEST_F(CommandTest, FolderWithJsonGivesOneObjectPerPhotoInOrderAndACsvTable)
     EXPECT_EQ(rows[2].rfind((m_dir / "photos/b/pass.JPG").string() + ",pass,,", 0), 0u) << rows[2];
 }
 
+TEST_F(CommandTest, AFileNameThatIsNotUtf8StillGetsItsJsonLine)
+{
+    const fs::path odd = m_dir / "caf\xe9.jpg";
+    fs::copy_file(m_pass, odd);
+    const Outcome run = Check(m_dir, "--json '" + odd.string() + "' '" + m_pass.string() + "'");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.out.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(run.out[0])["verdict"], "pass");
+    EXPECT_EQ(nlohmann::json::parse(run.out[1])["file"], m_pass.string());
+}
+
 TEST_F(CommandTest, ExportFailureIsReportedAndMakesTheRunFail)
 {
     const std::string arguments = "--export '" + (m_dir / "export").string() + "' '" + m_pass.string() + "'";
