@@ -42,7 +42,6 @@ FormButton::FormButton(const QString& caption, const QPixmap& image, QWidget* pa
 {
     setFont(ButtonFont());
     setPalette(ButtonPalette());
-    setFocusPolicy(Qt::StrongFocus);
     // Enter is the dialog's to handle: Qt's default-button rules differ from the window's.
     setAutoDefault(false);
 }
