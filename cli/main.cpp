@@ -41,14 +41,17 @@ int main(int argc, char** argv)
     bool json = false;
     std::optional<std::filesystem::path> csvFile;
     pravik::BatchOptions options;
-    app.add_option("FILE", arguments, "Photo files and folders to check")->required();
+    app.add_option("FILE", arguments, "Photo files and folders to check")->required()->type_name("PATH");
     app.add_flag("--json", json, "Print one JSON object per file (JSON Lines)");
     app.add_option("-j,--jobs", options.jobs, "Photos checked at once (default: one per core)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--export", options.exportDir, "Write each accepted photo here, ready to hand in");
+    app.add_option("--export", options.exportDir, "Write each accepted photo here, ready to hand in")
+        ->type_name("DIR");
     app.add_flag("--force", options.replaceExports, "Let --export replace existing files");
-    app.add_option("--explain", options.explainDir, "Write a PNG per photo showing its verdict");
-    app.add_option("--csv", csvFile, "Write a table of the results, one row per photo");
+    app.add_option("--explain", options.explainDir, "Write a PNG per photo that shows why it passed or failed")
+        ->type_name("DIR");
+    app.add_option("--csv", csvFile, "Write a table of the results, one row per photo")->type_name("FILE");
+    app.footer("Exit status: 0 when every photo was accepted, 1 otherwise, 2 on a usage error.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
