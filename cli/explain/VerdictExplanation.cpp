@@ -1,6 +1,7 @@
 #include "VerdictExplanation.h"
 
 #include "ExportLayout.h"
+#include "FaceDetection.h"
 #include "FaceRules.h"
 #include "MeasureBackground.h"
 
@@ -45,6 +46,13 @@ std::string FaceWidthLine(const CheckResult& r)
 std::string FaceHeightLine(const CheckResult& r)
 {
     return FaceLine("height", r.face->height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight);
+}
+
+std::string NoFaceLine(const CheckResult& r)
+{
+    const int detectionWidth = DetectionImageSize(r.photo.size(), kDetectionScale).width;
+    const int smallest = static_cast<int>(std::lround(MinimumFaceSide(detectionWidth) * kDetectionScale));
+    return Format("The detector found no frontal face of %d px or more, looking straight ahead.", smallest);
 }
 
 // What the face would have to measure, in pixels, to pass the rule that failed.
@@ -94,7 +102,7 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     case Verdict::Cascade:
         return {"REJECTED: face detector missing", {"The file opencvRes.xml beside the program cannot be loaded."}};
     case Verdict::NoFace:
-        return {"REJECTED: no face found", {BackgroundLine(r), "The face detector found no frontal face."}};
+        return {"REJECTED: no face found", {BackgroundLine(r), NoFaceLine(r)}};
     case Verdict::MultipleFaces:
         return {"REJECTED: more than one face", {BackgroundLine(r)}};
     case Verdict::FaceWidth:
