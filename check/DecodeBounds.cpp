@@ -171,6 +171,72 @@ std::optional<DeclaredImage> ReadWebp(Bytes b)
     return std::nullopt;
 }
 
+// TIFF, first directory only (the decoder reads no other page). Besides the size, the layout has
+// to stay within what the bounds vouch for: the decoder allocates one tile or strip at a time (a
+// strip is cut to the image, a tile is not) of up to 8 bytes a pixel, and libtiff one offset per
+// strip. Only lossless compressions are taken: JPEG strips would hide their scans. A directory
+// that says otherwise, or that this reader cannot take, gives no size.
+std::optional<DeclaredImage> ReadTiff(Bytes b)
+{
+    const bool little = b[0] == 'I';
+    auto u16 = [&](std::size_t at) { return little ? b[at] | (b[at + 1] << 8) : BigEndian16(b, at); };
+    auto u32 = [&](std::size_t at) { return little ? LittleEndian32(b, at) : BigEndian32(b, at); };
+    if (b.size() < 8)
+        return std::nullopt;
+    std::size_t directory = u32(4);
+    if (directory + 2 > b.size())
+        return std::nullopt;
+    std::size_t entries = u16(directory);
+    if (directory + 2 + entries * 12 > b.size())
+        return std::nullopt;
+
+    enum { Width, Height, Bits, Compression, Samples, RowsPerStrip, TileWidth, TileHeight, Fields };
+    static constexpr std::array<std::uint32_t, Fields> tags = {256, 257, 258, 259, 277, 278, 322, 323};
+    std::array<std::optional<std::uint64_t>, Fields> field;
+    for (std::size_t i = 0; i < entries; ++i) {
+        std::size_t entry = directory + 2 + i * 12;
+        auto found = std::find(tags.begin(), tags.end(), u16(entry));
+        if (found == tags.end())
+            continue;
+        auto& value = field[found - tags.begin()];
+        std::uint32_t type = u16(entry + 2);
+        std::uint64_t count = u32(entry + 4);
+        if (value || (type != 3 && type != 4) || count == 0)
+            return std::nullopt;
+        bool bits = found - tags.begin() == Bits;
+        if (!bits && count != 1)
+            return std::nullopt;
+        std::size_t size = type == 3 ? 2 : 4;
+        std::size_t at = entry + 8;
+        if (count * size > 4) {
+            at = u32(entry + 8);
+            if (at + count * size > b.size())
+                return std::nullopt;
+        }
+        value = 0; // bits per sample: the largest of the samples
+        for (std::uint64_t k = 0; k < count; ++k)
+            value = std::max<std::uint64_t>(*value, type == 3 ? u16(at + k * size) : u32(at + k * size));
+    }
+    if (!field[Width] || !field[Height])
+        return std::nullopt;
+    std::uint64_t width = *field[Width], height = *field[Height];
+    std::uint64_t pixelBits = field[Bits].value_or(1) * field[Samples].value_or(1);
+    std::uint64_t compression = field[Compression].value_or(1);
+    bool tiled = field[TileWidth] || field[TileHeight];
+    std::uint64_t pieceWidth = tiled ? field[TileWidth].value_or(0) : width;
+    std::uint64_t pieceHeight = tiled ? field[TileHeight].value_or(0)
+                                      : std::min(field[RowsPerStrip].value_or(height), height);
+    static constexpr std::array<std::uint64_t, 8> plainCompressions = {1, 2, 3, 4, 5, 8, 32773, 32946};
+    if (width == 0 || height == 0 || pieceWidth == 0 || pieceHeight == 0 || pixelBits > 64
+        || std::find(plainCompressions.begin(), plainCompressions.end(), compression) == plainCompressions.end()
+        || (tiled && pieceWidth * pieceHeight > kMaxDecodedPixels))
+        return std::nullopt;
+    std::uint64_t pieces = ((width + pieceWidth - 1) / pieceWidth) * ((height + pieceHeight - 1) / pieceHeight);
+    if (pieces > b.size() / 4)
+        return std::nullopt;
+    return DeclaredImage{width, height, 1};
+}
+
 } // namespace
 
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes)
@@ -181,6 +247,8 @@ std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> by
     static constexpr std::array<unsigned char, 1> pnm = {'P'};
     static constexpr std::array<unsigned char, 4> sunRaster = {0x59, 0xA6, 0x6A, 0x95};
     static constexpr std::array<unsigned char, 4> riff = {'R', 'I', 'F', 'F'};
+    static constexpr std::array<unsigned char, 4> tiffIntel = {'I', 'I', 0x2A, 0x00};
+    static constexpr std::array<unsigned char, 4> tiffMotorola = {'M', 'M', 0x00, 0x2A};
     if (StartsWith(bytes, jpeg))
         return ReadJpeg(bytes);
     if (StartsWith(bytes, png))
@@ -193,6 +261,8 @@ std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> by
         return ReadSunRaster(bytes);
     if (StartsWith(bytes, riff))
         return ReadWebp(bytes);
+    if (StartsWith(bytes, tiffIntel) || StartsWith(bytes, tiffMotorola))
+        return ReadTiff(bytes);
     return std::nullopt;
 }
 

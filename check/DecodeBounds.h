@@ -22,8 +22,8 @@ struct DeclaredImage {
     int scans = 1; // JPEG start-of-scan markers
 };
 
-// The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster or WebP file; empty for
-// any other format (TIFF, JPEG 2000, PAM, HDR: their headers are not read here, so they are not
+// The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster, WebP or TIFF file; empty
+// for any other format (JPEG 2000, PAM, HDR: their headers are not read here, so they are not
 // decoded), or a header that does not say its size.
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes);
 

@@ -17,7 +17,7 @@ const std::filesystem::path kFixtures = PRAVIK_FIXTURE_DIR;
 struct HostileCase {
     const char* file;
     Verdict verdict;
-    DeclaredImage declared; // as the header states it
+    DeclaredImage declared; // as the header states it; width 0 when no size is read
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.file; }
@@ -86,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"sunraster_declares_30000x30000.ras", Verdict::Load, {30000, 30000, 1}},
         HostileCase{"webp_300x400_marked.webp", Verdict::PassMark, {300, 400, 1}},
         HostileCase{"webp_lossless_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
-        HostileCase{"webp_canvas_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}}),
+        HostileCase{"webp_canvas_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
+        HostileCase{"tiff_300x400_marked.tif", Verdict::PassMark, {300, 400, 1}},
+        HostileCase{"tiff_declares_30000x30000.tif", Verdict::Load, {30000, 30000, 1}},
+        // Layouts that the bounds cannot vouch for give no size at all.
+        HostileCase{"tiff_tile_16384x16384.tif", Verdict::Load, {}},
+        HostileCase{"tiff_jpeg_compressed.tif", Verdict::Load, {}}),
     [](const testing::TestParamInfo<HostileCase>& info) {
         std::string name = std::filesystem::path(info.param.file).stem().string();
         for (char& c : name)
