@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <string_view>
 
 namespace pravik {
 
@@ -23,9 +24,11 @@ std::uint32_t LittleEndian32(Bytes b, std::size_t at)
     return (std::uint32_t{b[at + 3]} << 24) | (b[at + 2] << 16) | (b[at + 1] << 8) | b[at];
 }
 
-bool StartsWith(Bytes b, std::span<const unsigned char> magic)
+bool StartsWith(Bytes b, std::string_view magic)
 {
-    return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
+    return b.size() >= magic.size()
+           && std::equal(magic.begin(), magic.end(), b.begin(),
+                         [](char m, unsigned char c) { return static_cast<unsigned char>(m) == c; });
 }
 
 bool IsStartOfFrame(unsigned char marker)
@@ -241,28 +244,25 @@ std::optional<DeclaredImage> ReadTiff(Bytes b)
 
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes)
 {
-    static constexpr std::array<unsigned char, 3> jpeg = {0xFF, 0xD8, 0xFF};
-    static constexpr std::array<unsigned char, 8> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    static constexpr std::array<unsigned char, 2> bmp = {'B', 'M'};
-    static constexpr std::array<unsigned char, 1> pnm = {'P'};
-    static constexpr std::array<unsigned char, 4> sunRaster = {0x59, 0xA6, 0x6A, 0x95};
-    static constexpr std::array<unsigned char, 4> riff = {'R', 'I', 'F', 'F'};
-    static constexpr std::array<unsigned char, 4> tiffIntel = {'I', 'I', 0x2A, 0x00};
-    static constexpr std::array<unsigned char, 4> tiffMotorola = {'M', 'M', 0x00, 0x2A};
-    if (StartsWith(bytes, jpeg))
-        return ReadJpeg(bytes);
-    if (StartsWith(bytes, png))
-        return ReadPng(bytes);
-    if (StartsWith(bytes, bmp))
-        return ReadBmp(bytes);
-    if (StartsWith(bytes, pnm))
-        return ReadPnm(bytes);
-    if (StartsWith(bytes, sunRaster))
-        return ReadSunRaster(bytes);
-    if (StartsWith(bytes, riff))
-        return ReadWebp(bytes);
-    if (StartsWith(bytes, tiffIntel) || StartsWith(bytes, tiffMotorola))
-        return ReadTiff(bytes);
+    using Reader = std::optional<DeclaredImage> (*)(Bytes);
+    struct Format {
+        std::string_view magic;
+        Reader read;
+    };
+    using namespace std::string_view_literals;
+    static constexpr std::array<Format, 8> formats = {{
+        {"\xFF\xD8\xFF"sv, ReadJpeg},
+        {"\x89PNG\r\n\x1A\n"sv, ReadPng},
+        {"BM"sv, ReadBmp},
+        {"P"sv, ReadPnm},
+        {"\x59\xA6\x6A\x95"sv, ReadSunRaster},
+        {"RIFF"sv, ReadWebp},
+        {"II\x2A\x00"sv, ReadTiff},
+        {"MM\x00\x2A"sv, ReadTiff},
+    }};
+    for (const Format& format : formats)
+        if (StartsWith(bytes, format.magic))
+            return format.read(bytes);
     return std::nullopt;
 }
 
