@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"progressive_2000x2000_51_scans.jpg", Verdict::Load, {2000, 2000, 51}},
         // 0xFF 0x00 is skipped as garbage, not taken for a marker whose length hides the scans.
         HostileCase{"progressive_hidden_scans.jpg", Verdict::Load, {2000, 2000, 150}},
+        HostileCase{"progressive_2828x2828_25_scans_marked.jpg", Verdict::ExportSize, {2828, 2828, 25}},
         HostileCase{"png_1bit_16000x16000.png", Verdict::Load, {16000, 16000, 1}},
         // Ends before the first scan: the decoder has nothing to show.
         HostileCase{"truncated_before_scan.jpg", Verdict::Load, {360, 480, 0}},
