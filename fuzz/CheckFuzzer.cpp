@@ -5,6 +5,7 @@
 #include "ExportLayout.h"
 #include "FaceDetection.h"
 #include "FuzzScratch.h"
+#include "LibjpegScans.h"
 #include "ProgramDirectory.h"
 
 #include <cstdint>
@@ -31,7 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path photo = fuzz::ScratchDir() / "photo.jpg";
     static const std::filesystem::path working = fuzz::ScratchDir() / kWorkingFileName;
 
-    fuzz::WriteInput(photo, {data, size});
+    // The JPEG header reader of the decode bounds agrees with libjpeg's on what it lets through.
+    std::span<const unsigned char> bytes(data, size);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && WithinDecodeBounds(bytes)) {
+        auto declared = ReadDeclaredImage(bytes);
+        auto libjpeg = fuzz::ViewWithLibjpeg(bytes);
+        if (libjpeg) {
+            Require(libjpeg->width == declared->width && libjpeg->height == declared->height);
+            Require(libjpeg->scans <= declared->scans);
+        }
+    }
+
+    fuzz::WriteInput(photo, bytes);
     std::filesystem::remove(working);
     CheckResult result = RunCheckSequence(photo, {cascadePath, cascade.get(), working});
 
@@ -47,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The bounds were applied to the size that the decoder then produced (turned by EXIF or not).
     if (!result.photo.empty()) {
-        auto declared = ReadDeclaredImage({data, size});
+        auto declared = ReadDeclaredImage(bytes);
         Require(declared && result.photo.total() == declared->width * declared->height);
     }
     if (result.verdict == Verdict::Pass)
