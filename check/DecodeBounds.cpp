@@ -174,11 +174,11 @@ std::optional<DeclaredImage> ReadWebp(Bytes b)
     return std::nullopt;
 }
 
-// TIFF, first directory only (the decoder reads no other page). Besides the size, the layout has
-// to stay within what the bounds vouch for: the decoder allocates one tile or strip at a time (a
-// strip is cut to the image, a tile is not) of up to 8 bytes a pixel, and libtiff one offset per
-// strip. Only lossless compressions are taken: JPEG strips would hide their scans. A directory
-// that says otherwise, or that this reader cannot take, gives no size.
+// TIFF, first directory only (the decoder reads no other page). The decoder also allocates one
+// tile or strip at a time, of up to 8 bytes a pixel, as large as stated, and libtiff one offset per
+// strip: the block is bounded like the image, and more strips than the file could list give no
+// size. Only lossless compressions are taken, since JPEG strips would hide their scans; neither
+// does a directory that this reader cannot take.
 std::optional<DeclaredImage> ReadTiff(Bytes b)
 {
     const bool little = b[0] == 'I';
@@ -227,17 +227,20 @@ std::optional<DeclaredImage> ReadTiff(Bytes b)
     std::uint64_t compression = field[Compression].value_or(1);
     bool tiled = field[TileWidth] || field[TileHeight];
     std::uint64_t pieceWidth = tiled ? field[TileWidth].value_or(0) : width;
-    std::uint64_t pieceHeight = tiled ? field[TileHeight].value_or(0)
-                                      : std::min(field[RowsPerStrip].value_or(height), height);
+    // The decoder takes a strip as high as stated, more rows than the image too; only "all rows"
+    // (zero, or the largest value) means the image's height.
+    std::uint64_t rowsPerStrip = field[RowsPerStrip].value_or(0);
+    if (rowsPerStrip == 0 || rowsPerStrip == UINT32_MAX)
+        rowsPerStrip = height;
+    std::uint64_t pieceHeight = tiled ? field[TileHeight].value_or(0) : rowsPerStrip;
     static constexpr std::array<std::uint64_t, 8> plainCompressions = {1, 2, 3, 4, 5, 8, 32773, 32946};
     if (width == 0 || height == 0 || pieceWidth == 0 || pieceHeight == 0 || pixelBits > 64
-        || std::find(plainCompressions.begin(), plainCompressions.end(), compression) == plainCompressions.end()
-        || (tiled && pieceWidth * pieceHeight > kMaxDecodedPixels))
+        || std::find(plainCompressions.begin(), plainCompressions.end(), compression) == plainCompressions.end())
         return std::nullopt;
     std::uint64_t pieces = ((width + pieceWidth - 1) / pieceWidth) * ((height + pieceHeight - 1) / pieceHeight);
     if (pieces > b.size() / 4)
         return std::nullopt;
-    return DeclaredImage{width, height, 1};
+    return DeclaredImage{width, height, 1, pieceWidth * pieceHeight};
 }
 
 } // namespace
@@ -272,7 +275,8 @@ bool WithinDecodeBounds(std::span<const unsigned char> bytes)
     if (!image)
         return false;
     std::uint64_t pixels = image->width * image->height;
-    return pixels <= kMaxDecodedPixels && image->scans <= kMaxJpegScans
+    return pixels <= kMaxDecodedPixels && image->blockPixels <= kMaxDecodedPixels
+           && image->scans <= kMaxJpegScans
            && pixels * static_cast<std::uint64_t>(image->scans) <= kMaxJpegScanPixels;
 }
 

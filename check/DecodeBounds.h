@@ -20,6 +20,7 @@ struct DeclaredImage {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
     int scans = 1; // JPEG start-of-scan markers
+    std::uint64_t blockPixels = 0; // a TIFF tile or strip, which the decoder allocates as stated
 };
 
 // The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster, WebP or TIFF file; empty

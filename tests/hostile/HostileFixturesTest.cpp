@@ -44,6 +44,7 @@ TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
     EXPECT_EQ(declared->width, expected.width);
     EXPECT_EQ(declared->height, expected.height);
     EXPECT_EQ(declared->scans, expected.scans);
+    EXPECT_EQ(declared->blockPixels, expected.blockPixels);
 }
 
 TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
@@ -88,10 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"webp_300x400_marked.webp", Verdict::PassMark, {300, 400, 1}},
         HostileCase{"webp_lossless_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
         HostileCase{"webp_canvas_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
-        HostileCase{"tiff_300x400_marked.tif", Verdict::PassMark, {300, 400, 1}},
-        HostileCase{"tiff_declares_30000x30000.tif", Verdict::Load, {30000, 30000, 1}},
-        // Layouts that the bounds cannot vouch for give no size at all.
-        HostileCase{"tiff_tile_16384x16384.tif", Verdict::Load, {}},
+        HostileCase{"tiff_300x400_marked.tif", Verdict::PassMark, {300, 400, 1, 300 * 400}},
+        HostileCase{"tiff_declares_30000x30000.tif", Verdict::Load, {30000, 30000, 1, 30000 * 30000}},
+        // Tiles and strips are allocated as large as stated, whatever the image.
+        HostileCase{"tiff_tile_16384x16384.tif", Verdict::Load, {16, 16, 1, 16384 * 16384}},
+        HostileCase{"tiff_rows_per_strip_2771273_marked.tif", Verdict::Load, {300, 400, 1, 300 * 2771273ull}},
+        // JPEG strips would hide their scans: no size is read.
         HostileCase{"tiff_jpeg_compressed.tif", Verdict::Load, {}}),
     [](const testing::TestParamInfo<HostileCase>& info) {
         std::string name = std::filesystem::path(info.param.file).stem().string();
