@@ -34,10 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The JPEG header reader of the decode bounds agrees with libjpeg's on what it lets through.
     std::span<const unsigned char> bytes(data, size);
+    const auto declared = ReadDeclaredImage(bytes);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && WithinDecodeBounds(bytes)) {
-        auto declared = ReadDeclaredImage(bytes);
-        auto libjpeg = fuzz::ViewWithLibjpeg(bytes);
-        if (libjpeg) {
+        if (auto libjpeg = fuzz::ViewWithLibjpeg(bytes)) {
             Require(libjpeg->width == declared->width && libjpeg->height == declared->height);
             Require(libjpeg->scans <= declared->scans);
         }
@@ -58,10 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(std::filesystem::file_size(working) == result.workingJpeg.size());
     }
     // The bounds were applied to the size that the decoder then produced (turned by EXIF or not).
-    if (!result.photo.empty()) {
-        auto declared = ReadDeclaredImage(bytes);
+    if (!result.photo.empty())
         Require(declared && result.photo.total() == declared->width * declared->height);
-    }
     if (result.verdict == Verdict::Pass)
         Require(result.passedImage.cols == 295 && result.passedImage.rows == 413);
     return 0;
