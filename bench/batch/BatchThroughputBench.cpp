@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <random>
 
@@ -61,16 +63,30 @@ fs::path CascadePath()
     return pravik::GetProgramDirectory() + pravik::kCascadeFileName;
 }
 
+// CPU time of the whole process, all threads: on a shared machine it tells how many cores a run
+// really got.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void Batch(benchmark::State& state)
 {
     const auto& files = Photos().files();
     pravik::BatchOptions options;
     options.cascadePath = CascadePath();
     options.jobs = static_cast<unsigned>(state.range(0));
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : state)
         pravik::RunBatch(files, options, [](std::size_t, pravik::PhotoReport&& report) {
             benchmark::DoNotOptimize(report);
         });
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+    state.counters["cores_used"] = (ProcessCpuSeconds() - cpuBefore) / wall.count();
     state.SetItemsProcessed(state.iterations() * files.size());
     state.counters["jobs"] = static_cast<double>(options.jobs);
 }
