@@ -15,6 +15,12 @@ const std::filesystem::path& ScratchDir()
         std::filesystem::create_directories(made);
         return made;
     }();
+    // Registered after `dir` is made, so it runs before `dir` is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }) == 0;
+    (void)removedAtExit;
     return dir;
 }
 
