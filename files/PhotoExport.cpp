@@ -1,15 +1,13 @@
 #include "PhotoExport.h"
 
 #include "ExportLayout.h"
+#include "RegularFileRead.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
-#include <vector>
 
 namespace pravik {
 
@@ -22,38 +20,6 @@ constexpr const char* kWorkingFileReplacedText =
 constexpr const char* kTargetUnwritableText = "无法保存文件，请确认后重试！";
 constexpr const char* kDiskFullText = "访问 %1 时磁盘已满。";
 constexpr const char* kWriteErrorText = "写入 %1 时发生错误。";
-
-struct WorkingFile {
-    struct stat identity {};
-    std::vector<unsigned char> bytes;
-};
-
-// Reads at most `limit` bytes; a longer file cannot be the photo that passed anyway.
-std::optional<WorkingFile> ReadWorkingFile(const std::filesystem::path& path, std::size_t limit)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    WorkingFile file;
-    bool ok = ::fstat(fd, &file.identity) == 0 && S_ISREG(file.identity.st_mode);
-    if (ok) {
-        file.bytes.resize(limit + 1);
-        std::size_t total = 0;
-        while (total < file.bytes.size()) {
-            ssize_t count = ::read(fd, file.bytes.data() + total, file.bytes.size() - total);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
-                ok = count == 0;
-                break;
-            }
-            total += static_cast<std::size_t>(count);
-        }
-        file.bytes.resize(total);
-    }
-    ::close(fd);
-    return ok ? std::optional(std::move(file)) : std::nullopt;
-}
 
 // The working file under another name (a hard or symbolic link, the same path), a folder, a
 // read-only file: none of them may be written over.
@@ -113,17 +79,18 @@ ExportOutcome WriteFailure(int error, const std::filesystem::path& target)
 ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::filesystem::path& target,
                           std::span<const unsigned char> passedJpeg, const FileWriter& write)
 {
-    auto working = ReadWorkingFile(workingFile, std::max(passedJpeg.size(), kPhotoFileSizeLimit));
-    if (!working)
+    // A longer file cannot be the photo that passed, so the read is bounded by it.
+    RegularFileRead working = ReadRegularFile(workingFile, passedJpeg.size());
+    if (working.status == FileReadStatus::OpenFailed || working.status == FileReadStatus::ReadFailed)
         return {ExportStatus::WorkingFileUnreadable, kWorkingFileUnreadableText};
-    if (!std::ranges::equal(working->bytes, passedJpeg))
+    if (working.status == FileReadStatus::TooLong || !std::ranges::equal(working.bytes, passedJpeg))
         return {ExportStatus::WorkingFileReplaced, kWorkingFileReplacedText};
 
     std::filesystem::path destination = ResolvedTarget(target);
-    if (TargetRefused(destination, working->identity))
+    if (TargetRefused(destination, working.identity))
         return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
 
-    WriteOutcome written = write(destination, {working->bytes, PASS_MARK});
+    WriteOutcome written = write(destination, {working.bytes, PASS_MARK});
     if (!written.ok)
         return WriteFailure(written.error, target);
     return {ExportStatus::Saved, kSavedText};

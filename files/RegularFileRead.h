@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace pravik {
+
+enum class FileReadStatus {
+    Read,
+    OpenFailed, // missing, unreadable, or not a regular file
+    TooLong,    // longer than the bound
+    ReadFailed, // the disk failed while reading
+};
+
+struct RegularFileRead {
+    FileReadStatus status = FileReadStatus::OpenFailed;
+    struct stat identity {};
+    std::size_t length = 0; // as read, or as stated when TooLong
+    std::vector<unsigned char> bytes;
+};
+
+// Reads a whole regular file of at most `maxLength` bytes. Opens without blocking, so that a FIFO
+// or a device in the file's place cannot hold the program, and reads one byte past the bound to
+// notice a file that grew since it was measured.
+RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxLength);
+
+} // namespace pravik
