@@ -23,10 +23,17 @@ std::optional<std::vector<unsigned char>> EncodeWorkingJpeg(const cv::Mat& image
 {
     std::vector<unsigned char> jpeg;
     cv::imencode(".jpg", image, jpeg);
-    for (int quality = kDefaultQuality - kQualityStep; !FitsWithMark(jpeg); quality -= kQualityStep) {
-        if (quality < kLowestQuality)
-            return std::nullopt;
-        cv::imencode(".jpg", image, jpeg, {cv::IMWRITE_JPEG_QUALITY, quality});
+    if (FitsWithMark(jpeg))
+        return jpeg;
+    // One try at the lowest quality tells a photo that can never fit without all the steps.
+    cv::imencode(".jpg", image, jpeg, {cv::IMWRITE_JPEG_QUALITY, kLowestQuality});
+    if (!FitsWithMark(jpeg))
+        return std::nullopt;
+    for (int quality = kDefaultQuality - kQualityStep; quality > kLowestQuality; quality -= kQualityStep) {
+        std::vector<unsigned char> better;
+        cv::imencode(".jpg", image, better, {cv::IMWRITE_JPEG_QUALITY, quality});
+        if (FitsWithMark(better))
+            return better;
     }
     return jpeg;
 }
