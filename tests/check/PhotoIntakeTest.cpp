@@ -4,6 +4,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -103,10 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return WithPassMark(DeclaringSize(Encode(Solid(16, 16)), 20000, 20000)); },
                    Verdict::Load, MessageBoxKind::Dialog}));
 
-TEST(PhotoIntake, MissingFilesAndFoldersCannotBeOpened)
+TEST(PhotoIntake, MissingFilesFoldersAndFifosCannotBeOpened)
 {
     TempDir dir;
-    for (const auto& path : {dir / "missing.jpg", dir.path()}) {
+    ::mkfifo((dir / "fifo.jpg").c_str(), 0600); // a plain open would wait for a writer
+    for (const auto& path : {dir / "missing.jpg", dir.path(), dir / "fifo.jpg"}) {
         CheckResult result = RunCheckSequence(path, {InstalledCascade(), nullptr, std::nullopt});
         EXPECT_EQ(result.verdict, Verdict::Open) << path;
         EXPECT_EQ(result.message.text, "无法打开该文件！");

@@ -70,8 +70,10 @@ TEST_F(PhotoExportTest, WritesThroughASymbolicLinkToItsFile)
 TEST_F(PhotoExportTest, WorkingFileThatCannotBeReadExportsNothing)
 {
     fs::path target = m_dir / "out.jpg";
+    // A FIFO would block a plain open until some writer came along.
     for (auto make : {+[](const fs::path& p) { fs::remove(p); },
-                      +[](const fs::path& p) { fs::remove(p), fs::create_directory(p); }}) {
+                      +[](const fs::path& p) { fs::remove(p), fs::create_directory(p); },
+                      +[](const fs::path& p) { fs::remove_all(p), ::mkfifo(p.c_str(), 0600); }}) {
         make(m_working);
         ExportOutcome outcome = Export(target);
         EXPECT_EQ(outcome.status, ExportStatus::WorkingFileUnreadable);
