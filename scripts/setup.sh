@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   fonts-wqy-zenhei
-  xvfb xauth
+  xvfb xauth time
   clang libclang-rt-14-dev
 )
 
