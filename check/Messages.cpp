@@ -1,16 +1,8 @@
 #include "Messages.h"
 
+#include "FileErrorText.h"
+
 namespace pravik {
-
-namespace {
-
-std::string NameFile(std::string text, const std::string& path)
-{
-    text.replace(text.find("%1"), 2, path);
-    return text;
-}
-
-} // namespace
 
 UserMessage MessageFor(Verdict verdict, const std::string& path)
 {
@@ -18,8 +10,8 @@ UserMessage MessageFor(Verdict verdict, const std::string& path)
     switch (verdict) {
     case Verdict::Open: return {Application, "无法打开该文件！"};
     case Verdict::Size: return {Application, "照片文件大小不符合要求，不能大于30K！"};
-    case Verdict::Seek: return {FileError, NameFile("对 %1 进行查找失败。", path)};
-    case Verdict::Read: return {FileError, NameFile("读取 %1 时发生错误。", path)};
+    case Verdict::Seek: return {FileError, FileErrorText("对 %1 进行查找失败。", path)};
+    case Verdict::Read: return {FileError, FileErrorText("读取 %1 时发生错误。", path)};
     case Verdict::Load: return {Dialog, "无法加载照片，该文件可能已经损坏或不是正确的照片文件！"};
     case Verdict::Signature:
         return {Application, "照片文件格式不符合要求，只支持jpg和jpeg格式的文件检测！"};

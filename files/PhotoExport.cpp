@@ -1,6 +1,7 @@
 #include "PhotoExport.h"
 
 #include "ExportLayout.h"
+#include "FileErrorText.h"
 #include "RegularFileRead.h"
 
 #include <sys/stat.h>
@@ -60,18 +61,12 @@ bool IsPermissionError(int error)
     }
 }
 
-std::string NameFile(std::string text, const std::filesystem::path& path)
-{
-    text.replace(text.find("%1"), 2, path.string());
-    return text;
-}
-
 ExportOutcome WriteFailure(int error, const std::filesystem::path& target)
 {
     if (IsPermissionError(error))
         return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
     bool full = error == ENOSPC || error == EDQUOT;
-    return {ExportStatus::WriteFailed, NameFile(full ? kDiskFullText : kWriteErrorText, target)};
+    return {ExportStatus::WriteFailed, FileErrorText(full ? kDiskFullText : kWriteErrorText, target.string())};
 }
 
 } // namespace
