@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,10 +35,28 @@ mode_t CreationMode(const std::filesystem::path& target)
     return 0666 & ~mask;
 }
 
-} // namespace
+// Takes the target's name for the complete temporary file, or removes it.
+using Publish = int (*)(const char* temporary, const char* target);
 
-WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
-                                 std::initializer_list<std::span<const unsigned char>> parts)
+int Rename(const char* temporary, const char* target)
+{
+    return ::rename(temporary, target);
+}
+
+int RenameUnlessTaken(const char* temporary, const char* target)
+{
+    if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return 0;
+    // File systems without the flag: a hard link refuses an existing name too.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(temporary, target) == 0) {
+        ::unlink(temporary);
+        return 0;
+    }
+    return -1;
+}
+
+WriteOutcome WriteThenPublish(const std::filesystem::path& target,
+                              std::initializer_list<std::span<const unsigned char>> parts, Publish publish)
 {
     std::string pattern = target.string() + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -62,12 +81,26 @@ WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
         ::unlink(name.data());
         return {false, error};
     }
-    if (::rename(name.data(), target.c_str()) != 0) {
+    if (publish(name.data(), target.c_str()) != 0) {
         int error = errno;
         ::unlink(name.data());
         return {false, error};
     }
     return {true, 0};
+}
+
+} // namespace
+
+WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
+                                 std::initializer_list<std::span<const unsigned char>> parts)
+{
+    return WriteThenPublish(target, parts, Rename);
+}
+
+WriteOutcome WriteNewFileAtomically(const std::filesystem::path& target,
+                                    std::initializer_list<std::span<const unsigned char>> parts)
+{
+    return WriteThenPublish(target, parts, RenameUnlessTaken);
 }
 
 } // namespace pravik

@@ -17,4 +17,9 @@ struct WriteOutcome {
 WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
                                  std::initializer_list<std::span<const unsigned char>> parts);
 
+// The same, but an existing `target` is never replaced (EEXIST), also when another process
+// creates it meanwhile.
+WriteOutcome WriteNewFileAtomically(const std::filesystem::path& target,
+                                    std::initializer_list<std::span<const unsigned char>> parts);
+
 } // namespace pravik
