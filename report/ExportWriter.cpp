@@ -1,14 +1,14 @@
 #include "ExportWriter.h"
 
-#include "ExportLayout.h"
+#include "ExportedPhoto.h"
 
 namespace pravik {
 
 WriteOutcome WriteExportedPhoto(const std::filesystem::path& target,
                                 std::span<const unsigned char> jpeg, bool replace)
 {
-    return replace ? WriteFileAtomically(target, {jpeg, PASS_MARK})
-                   : WriteNewFileAtomically(target, {jpeg, PASS_MARK});
+    const std::vector<unsigned char> bytes = ExportedPhotoBytes(jpeg);
+    return replace ? WriteFileAtomically(target, {bytes}) : WriteNewFileAtomically(target, {bytes});
 }
 
 } // namespace pravik

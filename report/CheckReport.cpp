@@ -20,6 +20,8 @@ nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResul
     if (!result.message.text.empty())
         json["message"] = result.message.text;
     json["bytes"] = result.bytes;
+    if (result.markRechecked)
+        json["marked"] = true;
     if (!result.photo.empty()) {
         json["width"] = result.photo.cols;
         json["height"] = result.photo.rows;

@@ -1,0 +1,16 @@
+#include "ExportedPhoto.h"
+
+#include "ExportLayout.h"
+
+namespace pravik {
+
+std::vector<unsigned char> ExportedPhotoBytes(std::span<const unsigned char> jpeg)
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(jpeg.size() + PASS_MARK.size());
+    bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
+    bytes.insert(bytes.end(), PASS_MARK.begin(), PASS_MARK.end());
+    return bytes;
+}
+
+} // namespace pravik
