@@ -19,15 +19,15 @@ namespace {
 constexpr int kMinPhotoWidth = 190;
 constexpr int kMinPhotoHeight = 254;
 
-bool HasJpegSignature(const std::vector<unsigned char>& bytes)
+bool HasJpegSignature(std::span<const unsigned char> bytes)
 {
     return bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
 class Sequence {
 public:
-    Sequence(const std::filesystem::path& path, const CheckOptions& options)
-        : m_path(path), m_options(options)
+    Sequence(std::span<const unsigned char> bytes, const std::string& name, const CheckOptions& options)
+        : m_bytes(bytes), m_name(name), m_options(options)
     {
     }
 
@@ -38,28 +38,32 @@ public:
         } catch (const std::exception&) { // cv::Exception, std::bad_alloc
             m_result.verdict = Verdict::LibraryError;
         }
-        m_result.message = MessageFor(m_result.verdict, m_path.string());
+        m_result.message = MessageFor(m_result.verdict, m_name);
         return std::move(m_result);
     }
 
 private:
     void Check()
     {
-        PhotoFile file = ReadPhotoFile(m_path);
-        m_result.bytes = file.length;
-        if (file.failure)
-            return End(*file.failure);
+        m_result.bytes = m_bytes.size();
+        if (m_bytes.size() >= kPhotoFileSizeLimit)
+            return End(Verdict::Size);
+        if (m_bytes.size() < PASS_MARK.size())
+            return End(Verdict::Seek); // the trailer would start before the file
 
         m_result.photoLoadAttempted = true;
-        DecodedPhoto decoded = DecodePhoto(file.bytes);
+        DecodedPhoto decoded = DecodePhoto(m_bytes);
         if (decoded.image.empty())
             return End(Verdict::Load);
         m_result.photo = decoded.image;
         m_result.decodedChannels = decoded.decodedChannels;
 
-        if (EndsWithPassMark(file.bytes))
-            return Accept(Verdict::PassMark, m_result.photo);
-        if (!HasJpegSignature(file.bytes))
+        if (EndsWithPassMark(m_bytes)) {
+            if (m_options.marked == MarkedPhotos::Accept)
+                return Accept(Verdict::PassMark, m_result.photo);
+            m_result.markRechecked = true;
+        }
+        if (!HasJpegSignature(m_bytes))
             return End(Verdict::Signature);
         const cv::Mat& photo = m_result.photo;
         if (photo.cols < kMinPhotoWidth || photo.rows < kMinPhotoHeight)
@@ -105,16 +109,40 @@ private:
 
     void End(Verdict verdict) { m_result.verdict = verdict; }
 
-    const std::filesystem::path& m_path;
+    std::span<const unsigned char> m_bytes;
+    const std::string& m_name;
     const CheckOptions& m_options;
     CheckResult m_result;
 };
 
 } // namespace
 
+CheckResult RunCheckSequence(std::span<const unsigned char> bytes, const std::string& name,
+                             const CheckOptions& options)
+{
+    return Sequence(bytes, name, options).Run();
+}
+
 CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptions& options)
 {
-    return Sequence(path, options).Run();
+    PhotoFile file;
+    try {
+        file = ReadPhotoFile(path);
+    } catch (const std::exception&) { // std::bad_alloc
+        return IntakeFailure(Verdict::LibraryError, 0, path.string());
+    }
+    if (file.failure)
+        return IntakeFailure(*file.failure, file.length, path.string());
+    return RunCheckSequence(file.bytes, path.string(), options);
+}
+
+CheckResult IntakeFailure(Verdict verdict, std::size_t length, const std::string& name)
+{
+    CheckResult result;
+    result.verdict = verdict;
+    result.bytes = length;
+    result.message = MessageFor(verdict, name);
+    return result;
 }
 
 } // namespace pravik

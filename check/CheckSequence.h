@@ -8,9 +8,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace pravik {
+
+// What a photo that carries the pass mark gets: accepted without the rules, as the window does,
+// or every rule, for callers that cannot trust eight bytes anyone can append.
+enum class MarkedPhotos { Accept, Recheck };
 
 struct CheckOptions {
     // Loaded afresh for each check that reaches the face step, unless a cascade is preloaded.
@@ -18,6 +24,7 @@ struct CheckOptions {
     cv::CascadeClassifier* preloadedCascade = nullptr;
     // Where an accepted photo is stored; nothing is written when empty.
     std::optional<std::filesystem::path> workingFile;
+    MarkedPhotos marked = MarkedPhotos::Accept;
 };
 
 // Everything a caller needs to show what the check decided; optional fields are set as far as
@@ -26,6 +33,7 @@ struct CheckResult {
     Verdict verdict = Verdict::Open;
     UserMessage message;
     std::size_t bytes = 0;
+    bool markRechecked = false; // carried the pass mark and went through every rule all the same
     bool photoLoadAttempted = false; // the photo of an earlier check is then replaced by `photo`
     cv::Mat photo;                   // as loaded, 3 channels; empty when it did not load
     int decodedChannels = 0;
@@ -41,5 +49,13 @@ struct CheckResult {
 // photo is encoded and, when asked, written to the working file, which sets g_bUnsavedPassed.
 // No exception leaves it.
 CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptions& options);
+
+// The same over a photo already in memory; `name` stands for the file in messages that name it.
+CheckResult RunCheckSequence(std::span<const unsigned char> bytes, const std::string& name,
+                             const CheckOptions& options);
+
+// The result for a photo refused before its bytes were read (Open, Size or Read), `length` as
+// measured.
+CheckResult IntakeFailure(Verdict verdict, std::size_t length, const std::string& name);
 
 } // namespace pravik

@@ -14,8 +14,6 @@ PhotoFile ReadPhotoFile(const std::filesystem::path& path)
     case FileReadStatus::ReadFailed: return {Verdict::Read, file.length, {}};
     case FileReadStatus::Read: break;
     }
-    if (file.length < PASS_MARK.size())
-        return {Verdict::Seek, file.length, {}}; // the trailer would start before the file
     return {std::nullopt, file.length, std::move(file.bytes)};
 }
 

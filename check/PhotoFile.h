@@ -12,7 +12,7 @@ namespace pravik {
 // size limit anyway: the size rule, the header, the trailer and the decode then all see the same
 // bytes, however the file changes meanwhile.
 struct PhotoFile {
-    std::optional<Verdict> failure; // Open, Size, Seek or Read
+    std::optional<Verdict> failure; // Open, Size or Read
     std::size_t length = 0;         // as measured, also when the size rule failed
     std::vector<unsigned char> bytes;
 };
