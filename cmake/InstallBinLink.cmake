@@ -1,5 +1,5 @@
-# Programs live in a folder of their own (the window keeps "passed.jpg" and finds "opencvRes.xml"
-# beside itself); bin gets a relative link to each.
+# Programs live in a folder of their own, with "opencvRes.xml" beside them; bin gets a relative
+# link to each.
 function(pravik_install_program target)
   install(TARGETS ${target} DESTINATION ${PRAVIK_INSTALL_DIR})
   file(RELATIVE_PATH relative /${CMAKE_INSTALL_BINDIR} /${PRAVIK_INSTALL_DIR}/${target})

@@ -39,6 +39,7 @@ CPravikDlg::CPravikDlg(Prompts& prompts, std::string programDirectory)
                            Qt::WindowCloseButtonHint)
     , m_prompts(prompts)
     , m_programDirectory(std::move(programDirectory))
+    , m_workingFile(ChooseWorkingFile(m_programDirectory))
     , m_background(QStringLiteral(":/res/background.png"))
     , m_preview(new PreviewArea(this))
     , m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), QPixmap(QStringLiteral(":/res/open.png")), this))
@@ -83,8 +84,10 @@ void CPravikDlg::CheckPhoto(const QString& path)
 {
     EnableSave(false);
     ResetPreview();
+    // A failure here is reported by the write of the working file.
+    PrepareWorkingFolder(m_workingFile);
     CheckResult result = RunCheckSequence(
-        LocalPath(path), {m_programDirectory + kCascadeFileName, nullptr, WorkingFilePath()});
+        LocalPath(path), {m_programDirectory + kCascadeFileName, nullptr, m_workingFile.path});
     if (result.photoLoadAttempted)
         m_pPhoto = result.photo;
     if (!IsAccepted(result.verdict)) {
@@ -101,7 +104,7 @@ void CPravikDlg::OnBnClickedSavePhoto()
     auto target = m_prompts.AskSavePath(this);
     if (!target)
         return;
-    ExportOutcome outcome = ExportPhoto(WorkingFilePath(), LocalPath(*target), m_passedJpeg);
+    ExportOutcome outcome = ExportPhoto(m_workingFile.path, LocalPath(*target), m_passedJpeg);
     const QString message = QString::fromStdString(outcome.message);
     if (outcome.status != ExportStatus::Saved) {
         bool fileError = outcome.status == ExportStatus::WriteFailed;
@@ -139,11 +142,6 @@ void CPravikDlg::EnableSave(bool enable)
     if (!enable && focusWidget() == m_btnSavePhoto)
         setFocus(Qt::OtherFocusReason);
     m_btnSavePhoto->setEnabled(enable);
-}
-
-std::string CPravikDlg::WorkingFilePath() const
-{
-    return m_programDirectory + kWorkingFileName;
 }
 
 void CPravikDlg::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramDirectory.h"
+#include "WorkingFileLocation.h"
 
 #include <opencv2/core.hpp>
 
@@ -25,6 +26,8 @@ public:
     // The exit button ends the modal loop with this result.
     static constexpr int kExitResult = -1;
 
+    // The working file's place is chosen here, once: the check, the export and the test for
+    // another copy's photo all use it.
     explicit CPravikDlg(Prompts& prompts, std::string programDirectory = GetProgramDirectory());
     ~CPravikDlg() override;
 
@@ -46,10 +49,10 @@ protected:
 private:
     void CheckPhoto(const QString& path);
     void EnableSave(bool enable);
-    std::string WorkingFilePath() const;
 
     Prompts& m_prompts;
     const std::string m_programDirectory;
+    const WorkingFileLocation m_workingFile;
     cv::Mat m_pPhoto; // the photo as last loaded; empty when none
     std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
     QIcon m_hIcon;

@@ -6,6 +6,7 @@
 #include "ScratchMount.h"
 #include "TestFiles.h"
 #include "UnsavedPassed.h"
+#include "WorkingFileLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -62,25 +63,53 @@ protected:
     if (!(mount).mounted())                                                                        \
     GTEST_SKIP() << (mount).failure()
 
-TEST_F(FileFaultTest, ProgramFolderNotWritableIsNoPassAndKeepsTheEarlierPhoto)
+// A system-wide install: the photo goes to the user's state folder, nothing beside the program.
+TEST_F(FileFaultTest, ProgramFolderNotWritableKeepsTheWorkingFileInTheStateFolder)
 {
     ScratchMount program(1 << 20);
     MOUNT_OR_SKIP(program);
-    fs::path working = program.path() / kWorkingFileName;
-    CheckResult earlier = Check(MarkedPhoto("first.jpg", kBlue), working);
-    ASSERT_EQ(earlier.verdict, Verdict::PassMark);
     ASSERT_TRUE(program.MakeReadOnly());
+    const fs::path state = m_dir / "state" / "pravik";
+
+    WorkingFileLocation location = ChooseWorkingFile(program.path().string() + "/", state);
+    ASSERT_TRUE(location.inStateFolder);
+    EXPECT_EQ(location.path, state / kWorkingFileName);
+    ASSERT_TRUE(PrepareWorkingFolder(location));
+    CheckResult passed = Check(MarkedPhoto("photo.jpg", kBlue), location.path);
+    ASSERT_EQ(passed.verdict, Verdict::PassMark);
+    EXPECT_TRUE(g_bUnsavedPassed);
+    EXPECT_EQ(ReadBytes(location.path), passed.workingJpeg);
+    EXPECT_TRUE(fs::is_empty(program.path()));
+
+    ASSERT_EQ(ExportPhoto(location.path, m_dir / "out.jpg", passed.workingJpeg).status, ExportStatus::Saved);
+    EXPECT_EQ(ReadBytes(m_dir / "out.jpg"), test::WithPassMark(passed.workingJpeg));
+}
+
+TEST_F(FileFaultTest, StateFolderNotWritableIsNoPassAndKeepsTheEarlierPhoto)
+{
+    ScratchMount state(1 << 20);
+    MOUNT_OR_SKIP(state);
+    const WorkingFileLocation location{state.path() / kWorkingFileName, true};
+    CheckResult earlier = Check(MarkedPhoto("first.jpg", kBlue), location.path);
+    ASSERT_EQ(earlier.verdict, Verdict::PassMark);
+    ASSERT_TRUE(state.MakeReadOnly());
 
     g_bUnsavedPassed = false;
-    CheckResult later = Check(MarkedPhoto("second.jpg", kRed), working);
+    EXPECT_TRUE(PrepareWorkingFolder(location));
+    CheckResult later = Check(MarkedPhoto("second.jpg", kRed), location.path);
     EXPECT_EQ(later.verdict, Verdict::WorkingFile);
-    EXPECT_NE(later.message.box, MessageBoxKind::None);
+    EXPECT_EQ(later.message.text, "无法在程序所在的文件夹中写入检测通过的照片，请确认该文件夹可写后重试！");
     EXPECT_FALSE(g_bUnsavedPassed);
-    EXPECT_EQ(ReadBytes(working), earlier.workingJpeg);
-    EXPECT_EQ(Entries(program.path()), std::vector<fs::path>{kWorkingFileName});
+    EXPECT_EQ(ReadBytes(location.path), earlier.workingJpeg);
+    EXPECT_EQ(Entries(state.path()), std::vector<fs::path>{kWorkingFileName});
 
     // The earlier pass can still be exported from the read-only folder.
-    EXPECT_EQ(ExportPhoto(working, m_dir / "out.jpg", earlier.workingJpeg).status, ExportStatus::Saved);
+    EXPECT_EQ(ExportPhoto(location.path, m_dir / "out.jpg", earlier.workingJpeg).status, ExportStatus::Saved);
+
+    // A state folder that cannot be created ends the same way.
+    const WorkingFileLocation uncreatable{state.path() / "pravik" / kWorkingFileName, true};
+    EXPECT_FALSE(PrepareWorkingFolder(uncreatable));
+    EXPECT_EQ(Check(MarkedPhoto("second.jpg", kRed), uncreatable.path).verdict, Verdict::WorkingFile);
 }
 
 TEST_F(FileFaultTest, TargetFolderNotWritableLeavesItAsItWas)

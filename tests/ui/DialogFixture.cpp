@@ -27,7 +27,12 @@ std::unique_ptr<CPravikDlg> DialogFixture::MakeDialog(bool withCascade)
 {
     if (!withCascade)
         std::filesystem::remove(m_programDir / "opencvRes.xml");
-    return std::make_unique<CPravikDlg>(m_prompts, m_programDir.path().string() + "/");
+    return MakeDialogIn(m_programDir.path());
+}
+
+std::unique_ptr<CPravikDlg> DialogFixture::MakeDialogIn(const std::filesystem::path& programDir)
+{
+    return std::make_unique<CPravikDlg>(m_prompts, programDir.string() + "/");
 }
 
 void DialogFixture::Open(const std::filesystem::path& photo)

@@ -16,13 +16,15 @@ namespace pravik::test {
 QString Q(const std::filesystem::path& path);
 
 // The real window over a program folder of its own (the cascade, and the working file once a
-// photo passes), with its questions answered by a script.
+// photo passes) and a state folder of its own, with its questions answered by a script.
 class DialogFixture : public testing::Test {
 protected:
     DialogFixture();
     ~DialogFixture() override;
 
     std::unique_ptr<CPravikDlg> MakeDialog(bool withCascade = true);
+    // The window of a program installed in `programDir`, a folder that holds the cascade.
+    std::unique_ptr<CPravikDlg> MakeDialogIn(const std::filesystem::path& programDir);
 
     // Chooses `photo` in the open dialog.
     void Open(const std::filesystem::path& photo);
@@ -37,9 +39,13 @@ protected:
 
     std::filesystem::path Photograph(const std::string& name) const;
     std::filesystem::path WorkingFile() const { return m_programDir / "passed.jpg"; }
+    // Where the window keeps the working file when its program folder is not writable.
+    std::filesystem::path StateWorkingFile() const { return m_stateHome / "pravik/passed.jpg"; }
 
     TempDir m_programDir;
     TempDir m_userDir;
+    TempDir m_stateHome;
+    ScopedEnvironment m_stateHomeSetting{"XDG_STATE_HOME", m_stateHome.path().string()};
     ScriptedPrompts m_prompts;
     std::unique_ptr<CPravikDlg> m_dlg;
 };

@@ -1,6 +1,9 @@
 #include "DialogFixture.h"
 #include "ExportLayout.h"
+#include "ScratchMount.h"
 #include "UnsavedPassed.h"
+
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -127,6 +130,35 @@ TEST_F(ExportFlowTest, WorkingFileReplacedByAnotherCopyIsNotExported)
     otherPrompts.saveAnswers = {Q(target)};
     other.OnBnClickedSavePhoto();
     EXPECT_EQ(otherPrompts.messages.back().text, "照片保存成功！");
+}
+
+// Installed system-wide: the program folder is read-only, and the working file lives in the
+// user's state folder from the pass to the export.
+using InstalledWindowTest = DialogFixture;
+
+TEST_F(InstalledWindowTest, ReadOnlyProgramFolderPassesAndExports)
+{
+    ScratchMount program(1 << 20);
+    if (!program.mounted())
+        GTEST_SKIP() << program.failure();
+    fs::copy_file(InstalledCascade(), program.path() / "opencvRes.xml");
+    ASSERT_TRUE(program.MakeReadOnly());
+    m_dlg = MakeDialogIn(program.path());
+
+    Open(Photograph("id_white_01.jpg"));
+    EXPECT_TRUE(m_prompts.messages.empty());
+    ASSERT_TRUE(SaveButton()->isEnabled());
+    Bytes working = ReadBytes(StateWorkingFile());
+    EXPECT_EQ(cv::imdecode(working, cv::IMREAD_COLOR).size(), cv::Size(295, 413));
+
+    fs::path target = m_userDir / "个人照片.JPG";
+    Save(target);
+    ASSERT_EQ(m_prompts.messages.size(), 1u);
+    EXPECT_EQ(m_prompts.messages[0].text, "照片保存成功！");
+    EXPECT_EQ(ReadBytes(target), WithPassMark(working));
+    EXPECT_EQ(ReadBytes(StateWorkingFile()), working);
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(program.path()), {}),
+              std::vector<fs::path>{program.path() / "opencvRes.xml"});
 }
 
 } // namespace
