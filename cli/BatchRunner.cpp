@@ -57,22 +57,23 @@ void RunBatch(const std::vector<std::filesystem::path>& files, const BatchOption
 {
     cv::setNumThreads(1);
     const std::vector<std::string> stems = OutputStems(files);
-    ReportQueue queue(files.size());
+    const std::vector<std::size_t> picked = ShardPositions(files.size(), options.shard);
+    ReportQueue queue(picked.size());
     std::atomic<std::size_t> next{0};
 
     auto work = [&] {
         // A cascade is not safe to share between threads; a missing one is retried by each check
         // so that each reports it.
         auto cascade = LoadCascade(options.cascadePath);
-        for (std::size_t i; (i = next++) < files.size();)
-            queue.Put(i, ProcessPhoto(files[i], stems[i], options, cascade.get()));
+        for (std::size_t i; (i = next++) < picked.size();)
+            queue.Put(i, ProcessPhoto(files[picked[i]], stems[picked[i]], options, cascade.get()));
     };
 
     const unsigned jobs = options.jobs ? options.jobs : DefaultJobCount();
     std::vector<std::jthread> workers;
-    for (unsigned n = 0; n < std::min<std::size_t>(jobs, files.size()); ++n)
+    for (unsigned n = 0; n < std::min<std::size_t>(jobs, picked.size()); ++n)
         workers.emplace_back(work);
-    for (std::size_t i = 0; i < files.size(); ++i)
+    for (std::size_t i = 0; i < picked.size(); ++i)
         sink(i, queue.Take(i));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckSequence.h"
+#include "Shard.h"
 #include "Verdict.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,8 @@ struct BatchOptions {
     std::optional<std::filesystem::path> exportDir;
     bool replaceExports = false;
     std::optional<std::filesystem::path> explainDir;
+    MarkedPhotos marked = MarkedPhotos::Accept;
+    Shard shard; // only these files are checked; output names stay those of the whole list
 };
 
 // What the batch tells about one photo once its check and its outputs are done.
@@ -30,8 +34,8 @@ struct PhotoReport {
 
 using ReportSink = std::function<void(std::size_t index, PhotoReport&& report)>;
 
-// Checks the files on worker threads, each with its own cascade, and hands the reports to
-// `sink` on the calling thread strictly in input order. OpenCV's own threading is switched off
+// Checks the files of the shard on worker threads, each with its own cascade, and hands the
+// reports to `sink` on the calling thread strictly in input order, numbered within the shard. OpenCV's own threading is switched off
 // so that its threads do not multiply with the workers.
 void RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
               const ReportSink& sink);

@@ -59,6 +59,7 @@ PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& o
     CheckOptions checkOptions;
     checkOptions.cascadePath = options.cascadePath;
     checkOptions.preloadedCascade = cascade;
+    checkOptions.marked = options.marked;
     const CheckResult result = RunCheckSequence(file, checkOptions);
 
     PhotoReport report;

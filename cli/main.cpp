@@ -6,6 +6,7 @@
 #include "FolderWalk.h"
 #include "ProgramDirectory.h"
 #include "ProgressBar.h"
+#include "Shard.h"
 
 #include <CLI/CLI.hpp>
 
@@ -51,6 +52,21 @@ int main(int argc, char** argv)
     app.add_option("--explain", options.explainDir, "Write a PNG per photo that shows why it passed or failed")
         ->type_name("DIR");
     app.add_option("--csv", csvFile, "Write a table of the results, one row per photo")->type_name("FILE");
+    std::string marked = "accept";
+    app.add_option("--marked", marked,
+                   "Photos that carry the pass mark: accept them as they are (default), or check every rule")
+        ->check(CLI::IsMember({"accept", "recheck"}))
+        ->type_name("accept|recheck");
+    app.add_option_function<std::string>(
+           "--shard",
+           [&](const std::string& text) { options.shard = *pravik::ParseShard(text); },
+           "Check only part K of N of the files (every N-th from the K-th on, K counted from 0)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return pravik::ParseShard(text) ? std::string() : "expected K/N with 0 <= K < N, got " + text;
+            },
+            "K/N"))
+        ->type_name("K/N");
     app.footer("Exit status: 0 when every photo was accepted, 1 otherwise, 2 on a usage error.");
     try {
         app.parse(argc, argv);
@@ -58,6 +74,7 @@ int main(int argc, char** argv)
         int status = app.exit(error);
         return status == 0 ? 0 : kUsageError;
     }
+    options.marked = marked == "recheck" ? pravik::MarkedPhotos::Recheck : pravik::MarkedPhotos::Accept;
     if (!MakeFolder(options.exportDir) || !MakeFolder(options.explainDir))
         return kUsageError;
     options.cascadePath = pravik::GetProgramDirectory() + pravik::kCascadeFileName;
@@ -66,7 +83,7 @@ int main(int argc, char** argv)
     for (const std::string& error : walk.errors)
         std::cerr << "pravik-check: " << error << '\n';
 
-    pravik::ProgressBar progress(stderr, walk.files.size());
+    pravik::ProgressBar progress(stderr, pravik::ShardPositions(walk.files.size(), options.shard).size());
     const bool stdoutShared = ::isatty(STDOUT_FILENO);
     pravik::BatchSummary summary;
     pravik::CsvTable csv;

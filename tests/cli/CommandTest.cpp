@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace pravik {
@@ -120,6 +121,65 @@ TEST_F(CommandTest, ExportFailureIsReportedAndMakesTheRunFail)
     EXPECT_EQ(again.out, std::vector<std::string>{m_pass.string() + "\tpass"});
     EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
     EXPECT_EQ(Check(m_dir, "--force " + arguments).status, 0);
+}
+
+} // namespace
+} // namespace pravik
+
+namespace pravik {
+namespace {
+
+std::multiset<std::string> Lines(const std::vector<std::string>& out)
+{
+    return {out.begin(), out.end()};
+}
+
+TEST_F(CommandTest, ShardsSplitTheSortedListSoThatTogetherTheyAreTheWholeRun)
+{
+    const fs::path photos = m_pass.parent_path();
+    const Outcome whole = Check(m_dir, "--json '" + photos.string() + "'");
+    ASSERT_GT(whole.out.size(), 3u);
+
+    std::multiset<std::string> together;
+    for (int k = 0; k < 3; ++k) {
+        const Outcome part = Check(m_dir, "--json --shard " + std::to_string(k) + "/3 '" + photos.string() + "'");
+        EXPECT_NE(part.status, 2) << part.err;
+        // Every third file from the k-th on.
+        for (std::size_t i = 0; i < part.out.size(); ++i)
+            EXPECT_EQ(part.out[i], whole.out[k + 3 * i]);
+        together.merge(Lines(part.out));
+    }
+    EXPECT_EQ(together, Lines(whole.out));
+    EXPECT_EQ(Check(m_dir, "--json --shard 0/1 '" + photos.string() + "'").out, whole.out);
+}
+
+TEST_F(CommandTest, ABadShardIsAUsageErrorThatSaysWhatIsExpected)
+{
+    for (const char* shard : {"3/3", "1/0", "-1/2", "a/3", "1", "1/2/3", "''", "0x1/2"}) {
+        const Outcome run = Check(m_dir, std::string("--shard ") + shard + " '" + m_pass.string() + "'");
+        EXPECT_EQ(run.status, 2) << shard;
+        EXPECT_NE(run.err.find("expected K/N with 0 <= K < N"), std::string::npos) << shard << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << shard;
+    }
+}
+
+TEST_F(CommandTest, RecheckedMarkedPhotosGoThroughEveryRuleAndSaySo)
+{
+    ASSERT_EQ(Check(m_dir, "--export '" + (m_dir / "exports").string() + "' '" + m_pass.string() + "'").status, 0);
+    const std::string exported = "'" + (m_dir / "exports" / m_pass.filename()).string() + "'";
+
+    const auto accepted = nlohmann::json::parse(Check(m_dir, "--json " + exported).out.at(0));
+    EXPECT_EQ(accepted["verdict"], "pass-mark");
+    EXPECT_FALSE(accepted.contains("marked"));
+
+    const auto rechecked = nlohmann::json::parse(Check(m_dir, "--json --marked recheck " + exported).out.at(0));
+    EXPECT_EQ(rechecked["verdict"], "pass");
+    EXPECT_EQ(rechecked["marked"], true);
+    EXPECT_TRUE(rechecked.contains("face"));
+
+    const Outcome bad = Check(m_dir, "--marked maybe " + exported);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--marked"), std::string::npos) << bad.err;
 }
 
 } // namespace
