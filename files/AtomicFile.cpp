@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <array>
 
 namespace pravik {
 
@@ -25,14 +26,46 @@ bool WriteAll(int fd, std::span<const unsigned char> bytes)
     return true;
 }
 
-mode_t CreationMode(const std::filesystem::path& target)
+// A short name of its own, so that a target of the longest name the folder allows can still be
+// written, and one no photo search picks up.
+std::string TemporaryName()
 {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuv";
+    std::array<unsigned char, 12> random {};
+    std::size_t filled = 0;
+    while (filled < random.size()) {
+        ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
+        if (got > 0)
+            filled += static_cast<std::size_t>(got);
+        else if (errno != EINTR)
+            break; // the exclusive create below still refuses a name that is taken
+    }
+    std::string name = ".pravik-";
+    for (unsigned char byte : random)
+        name += kDigits[byte % kDigits.size()];
+    return name + ".tmp";
+}
+
+struct Temporary {
+    int fd = -1;
+    int error = 0;
+    std::filesystem::path path;
+};
+
+// The kernel applies the umask to `mode` here; reading the umask would mean setting it, and the
+// umask belongs to every thread of the process.
+Temporary CreateTemporary(const std::filesystem::path& folder, mode_t mode)
+{
+    constexpr int kAttempts = 100;
+    Temporary temporary;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary.path = folder / TemporaryName();
+        temporary.fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        temporary.error = temporary.fd < 0 ? errno : 0;
+        if (temporary.error != EEXIST)
+            break;
+    }
+    return temporary;
 }
 
 // Takes the target's name for the complete temporary file, or removes it.
@@ -56,51 +89,49 @@ int RenameUnlessTaken(const char* temporary, const char* target)
 }
 
 WriteOutcome WriteThenPublish(const std::filesystem::path& target,
-                              std::initializer_list<std::span<const unsigned char>> parts, Publish publish)
+                              std::initializer_list<std::span<const unsigned char>> parts, mode_t creationMode,
+                              Publish publish)
 {
-    std::string pattern = target.string() + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return {false, errno};
+    Temporary temporary = CreateTemporary(target.parent_path(), creationMode);
+    if (temporary.fd < 0)
+        return {false, temporary.error};
 
     auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(name.data());
+        if (temporary.fd >= 0)
+            ::close(temporary.fd);
+        ::unlink(temporary.path.c_str());
         return WriteOutcome{false, error};
     };
     for (auto part : parts)
-        if (!WriteAll(fd, part))
+        if (!WriteAll(temporary.fd, part))
             return fail(errno);
-    if (::fchmod(fd, CreationMode(target)) != 0 || ::fsync(fd) != 0)
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && ::fchmod(temporary.fd, existing.st_mode & creationMode) != 0)
         return fail(errno);
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(name.data());
-        return {false, error};
-    }
-    if (publish(name.data(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(name.data());
-        return {false, error};
-    }
+    if (::fsync(temporary.fd) != 0)
+        return fail(errno);
+    int closed = ::close(temporary.fd);
+    temporary.fd = -1;
+    if (closed != 0)
+        return fail(errno);
+    if (publish(temporary.path.c_str(), target.c_str()) != 0)
+        return fail(errno);
     return {true, 0};
 }
 
 } // namespace
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
-                                 std::initializer_list<std::span<const unsigned char>> parts)
+                                 std::initializer_list<std::span<const unsigned char>> parts, mode_t creationMode)
 {
-    return WriteThenPublish(target, parts, Rename);
+    return WriteThenPublish(target, parts, creationMode, Rename);
 }
 
 WriteOutcome WriteNewFileAtomically(const std::filesystem::path& target,
-                                    std::initializer_list<std::span<const unsigned char>> parts)
+                                    std::initializer_list<std::span<const unsigned char>> parts,
+                                    mode_t creationMode)
 {
-    return WriteThenPublish(target, parts, RenameUnlessTaken);
+    return WriteThenPublish(target, parts, creationMode, RenameUnlessTaken);
 }
 
 } // namespace pravik

@@ -14,6 +14,7 @@ enum class ExportStatus {
     WorkingFileUnreadable, // missing or not a regular file
     WorkingFileReplaced,   // no longer holds the photo this window passed
     TargetUnwritable,      // the working file itself, a folder, read-only, folder not writable
+    NameTooLong,           // a name or path longer than the file system takes
     WriteFailed,           // the disk failed while writing; `message` names the file
 };
 
@@ -25,10 +26,14 @@ struct ExportOutcome {
 using FileWriter = std::function<WriteOutcome(const std::filesystem::path&,
                                               std::initializer_list<std::span<const unsigned char>>)>;
 
+// The writer an export uses unless a test gives another.
+WriteOutcome WriteExportFile(const std::filesystem::path& target,
+                             std::initializer_list<std::span<const unsigned char>> parts);
+
 // Writes the working file's bytes followed by PASS_MARK to `target`, provided the working file
 // still holds `passedJpeg`. The target is replaced only by a complete file; on any failure it and
 // the working file are left as they were.
 ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::filesystem::path& target,
-                          std::span<const unsigned char> passedJpeg, const FileWriter& write = WriteFileAtomically);
+                          std::span<const unsigned char> passedJpeg, const FileWriter& write = WriteExportFile);
 
 } // namespace pravik

@@ -1,11 +1,8 @@
-#include "AtomicFile.h"
 #include "ExportLayout.h"
 #include "TestFiles.h"
 #include "WorkingJpeg.h"
 
 #include <opencv2/imgcodecs.hpp>
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -42,35 +39,6 @@ TEST(WorkingJpeg, LowerQualityUntilTheExportPassesTheSizeRule)
 TEST(WorkingJpeg, NothingWhenEvenTheLowestQualityIsTooLarge)
 {
     EXPECT_FALSE(EncodeWorkingJpeg(Noise(2000, 2000)));
-}
-
-TEST(AtomicFile, ReplacesTheTargetWhole)
-{
-    TempDir dir;
-    WriteBytes(dir / "target", Bytes(5000, 'x'));
-    ::chmod((dir / "target").c_str(), 0640);
-    Bytes head = {1, 2, 3};
-    Bytes tail = {4, 5};
-    ASSERT_TRUE(WriteFileAtomically(dir / "target", {head, tail}).ok);
-    EXPECT_EQ(ReadBytes(dir / "target"), (Bytes{1, 2, 3, 4, 5}));
-    struct stat status {};
-    ::stat((dir / "target").c_str(), &status);
-    EXPECT_EQ(status.st_mode & 0777, 0640u) << "an existing file keeps its permissions";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
-}
-
-TEST(AtomicFile, FailureLeavesNothingBehind)
-{
-    TempDir dir;
-    Bytes bytes = {1};
-    WriteOutcome outcome = WriteFileAtomically(dir / "no-such-folder" / "target", {bytes});
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, ENOENT);
-
-    std::filesystem::create_directory(dir / "folder");
-    EXPECT_FALSE(WriteFileAtomically(dir / "folder", {bytes}).ok) << "a folder is not replaced";
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -180,6 +181,33 @@ TEST_F(CommandTest, RecheckedMarkedPhotosGoThroughEveryRuleAndSaySo)
     const Outcome bad = Check(m_dir, "--marked maybe " + exported);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--marked"), std::string::npos) << bad.err;
+}
+
+// Workers write outputs at the same time; none may come out more open than the umask allows.
+TEST_F(CommandTest, EveryOutputFollowsTheUmaskUnderManyWorkers)
+{
+    fs::create_directories(m_dir / "photos");
+    for (int i = 0; i < 24; ++i)
+        fs::copy_file(m_pass, m_dir / "photos" / (std::to_string(i) + ".jpg"));
+    const mode_t old = ::umask(077);
+    const Outcome run = Check(m_dir, "-j 12 --export '" + (m_dir / "export").string() + "' --explain '" +
+                                         (m_dir / "explain").string() + "' --csv '" +
+                                         (m_dir / "table.csv").string() + "' '" + (m_dir / "photos").string() + "'");
+    ::umask(old);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> tooOpen;
+    std::size_t written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir.path())) {
+        if (!entry.is_regular_file() || entry.path().parent_path().filename() == "photos")
+            continue;
+        struct stat status {};
+        ::stat(entry.path().c_str(), &status);
+        ++written;
+        if ((status.st_mode & 0777) != 0600)
+            tooOpen.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(tooOpen.empty()) << tooOpen.size() << " files, the first " << tooOpen.front();
+    EXPECT_GE(written, 24u * 2 + 1);
 }
 
 } // namespace

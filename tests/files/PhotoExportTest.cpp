@@ -122,6 +122,21 @@ TEST_F(PhotoExportTest, RefusesTargetsThatCannotBeWritten)
     EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
 }
 
+TEST_F(PhotoExportTest, TheLongestNameIsSavedAndALongerOneSaysSo)
+{
+    const auto longest = static_cast<std::size_t>(::pathconf(m_dir.path().c_str(), _PC_NAME_MAX));
+    const std::string stem(longest - 4, 'n');
+    EXPECT_EQ(Export(m_dir / (stem + ".jpg")).status, ExportStatus::Saved);
+    EXPECT_EQ(ReadBytes(m_dir / (stem + ".jpg")), WithPassMark(m_passed));
+
+    for (fs::path target : {m_dir / (stem + "n.jpg"), m_dir / (stem + "n.jpg") / "out.jpg"}) {
+        ExportOutcome outcome = Export(target);
+        EXPECT_EQ(outcome.status, ExportStatus::NameTooLong);
+        EXPECT_EQ(outcome.message, "文件名过长，无法保存文件，请使用较短的文件名后重试！");
+    }
+    EXPECT_EQ(Entries().size(), 2u) << "no temporary left";
+}
+
 TEST_F(PhotoExportTest, RefusesAReadOnlyFile)
 {
     if (::geteuid() == 0)

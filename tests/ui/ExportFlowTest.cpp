@@ -89,6 +89,8 @@ TEST_F(ExportFlowTest, FailedExportsKeepThePassedState)
     const Case cases[] = {
         {"the working file as target", [&] { return WorkingFile(); }, "无法保存文件，请确认后重试！"},
         {"a folder as target", [&] { return m_userDir.path(); }, "无法保存文件，请确认后重试！"},
+        {"a name longer than the file system takes", [&] { return m_userDir / std::string(256, 'n'); },
+         "文件名过长，无法保存文件，请使用较短的文件名后重试！"},
         {"working file deleted",
          [&] {
              fs::remove(WorkingFile());
