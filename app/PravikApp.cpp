@@ -9,12 +9,6 @@
 
 namespace pravik {
 
-void CPravikApp::PrepareProcess()
-{
-    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-}
-
 CPravikApp::CPravikApp(int& argc, char** argv)
     : QApplication(argc, argv)
 {

@@ -9,9 +9,6 @@ namespace pravik {
 class CPravikApp : public QApplication {
     Q_OBJECT
 public:
-    // Before construction: the window's sizes are physical pixels, at any display scale.
-    static void PrepareProcess();
-
     CPravikApp(int& argc, char** argv);
 
     // Shows the window and returns once it has closed, however it closed.

@@ -2,7 +2,6 @@
 
 int main(int argc, char** argv)
 {
-    pravik::CPravikApp::PrepareProcess();
     pravik::CPravikApp app(argc, argv);
     app.InitInstance();
     return 0;

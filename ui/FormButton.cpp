@@ -2,10 +2,8 @@
 
 #include "WindowLayout.h"
 
-#include <QIcon>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 namespace pravik {
 
@@ -25,6 +23,26 @@ QFont ButtonFont()
     return font;
 }
 
+// The raised 3-D edge, two lines on each side, in logical pixels so that it grows with the screen's
+// scale as the rest of the window does: outer and inner top-left, outer and inner bottom-right.
+void DrawEdge(QPainter& painter, const QRect& r, const QPalette& palette, bool sunken)
+{
+    const QColor outerLight = sunken ? palette.shadow().color() : palette.light().color();
+    const QColor outerDark = sunken ? palette.light().color() : palette.shadow().color();
+    const QColor innerLight = sunken ? palette.dark().color() : palette.button().color();
+    const QColor innerDark = sunken ? palette.button().color() : palette.dark().color();
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    painter.fillRect(x, y, w - 1, 1, outerLight);
+    painter.fillRect(x, y, 1, h - 1, outerLight);
+    painter.fillRect(x, y + h - 1, w, 1, outerDark);
+    painter.fillRect(x + w - 1, y, 1, h, outerDark);
+    painter.fillRect(x + 1, y + 1, w - 3, 1, innerLight);
+    painter.fillRect(x + 1, y + 1, 1, h - 3, innerLight);
+    painter.fillRect(x + 1, y + h - 2, w - 2, 1, innerDark);
+    painter.fillRect(x + w - 2, y + 1, 1, h - 2, innerDark);
+    painter.fillRect(r.adjusted(2, 2, -2, -2), palette.button());
+}
+
 QPalette ButtonPalette()
 {
     QPalette palette(kButtonFaceColor);
@@ -35,10 +53,10 @@ QPalette ButtonPalette()
 
 } // namespace
 
-FormButton::FormButton(const QString& caption, const QPixmap& image, QWidget* parent)
+FormButton::FormButton(const QString& caption, const Artwork& image, QWidget* parent)
     : QPushButton(caption, parent)
     , m_image(image)
-    , m_disabledImage(QIcon(image).pixmap(image.size(), QIcon::Disabled))
+    , m_disabledImage(image.Disabled(kButtonFaceColor))
 {
     setFont(ButtonFont());
     setPalette(ButtonPalette());
@@ -51,17 +69,19 @@ void FormButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPalette& palette = this->palette();
     const bool sunken = isDown();
-    const QBrush face = palette.button();
-    qDrawWinButton(&painter, rect(), palette, sunken, &face);
+    DrawEdge(painter, rect(), palette, sunken);
 
+    const QSize imageSize = m_image.LogicalSize();
     const int textWidth = fontMetrics().horizontalAdvance(text());
-    const int contentWidth = m_image.width() + kImageGap + textWidth;
+    const int contentWidth = imageSize.width() + kImageGap + textWidth;
     const int shift = sunken ? 1 : 0;
     const int left = (width() - contentWidth) / 2 + shift;
-    const int imageTop = (height() - m_image.height()) / 2 + shift;
-    painter.drawPixmap(left, imageTop, isEnabled() ? m_image : m_disabledImage);
+    const int imageTop = (height() - imageSize.height()) / 2 + shift;
+    const QPixmap& image = (isEnabled() ? m_image : m_disabledImage).For(devicePixelRatioF());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform); // only used between 1x and 2x screens
+    painter.drawPixmap(QRect(QPoint(left, imageTop), imageSize), image);
 
-    QRect textRect(left + m_image.width() + kImageGap, shift, textWidth, height());
+    QRect textRect(left + imageSize.width() + kImageGap, shift, textWidth, height());
     painter.setPen(palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPixmap>
+#include "Artwork.h"
+
 #include <QPushButton>
 
 namespace pravik {
@@ -10,14 +11,14 @@ namespace pravik {
 class FormButton : public QPushButton {
     Q_OBJECT
 public:
-    FormButton(const QString& caption, const QPixmap& image, QWidget* parent);
+    FormButton(const QString& caption, const Artwork& image, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_image;
-    QPixmap m_disabledImage;
+    Artwork m_image;
+    Artwork m_disabledImage;
 };
 
 } // namespace pravik

@@ -40,15 +40,15 @@ CPravikDlg::CPravikDlg(Prompts& prompts, std::string programDirectory)
     , m_prompts(prompts)
     , m_programDirectory(std::move(programDirectory))
     , m_workingFile(ChooseWorkingFile(m_programDirectory))
-    , m_background(QStringLiteral(":/res/background.png"))
+    , m_background(QStringLiteral("background"))
     , m_preview(new PreviewArea(this))
-    , m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), QPixmap(QStringLiteral(":/res/open.png")), this))
-    , m_btnSavePhoto(new FormButton(QStringLiteral("保存照片文件"), QPixmap(QStringLiteral(":/res/save.png")), this))
-    , m_btnExit(new FormButton(QStringLiteral("退 出 操 作"), QPixmap(QStringLiteral(":/res/exit.png")), this))
+    , m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), Artwork(QStringLiteral("open")), this))
+    , m_btnSavePhoto(new FormButton(QStringLiteral("保存照片文件"), Artwork(QStringLiteral("save")), this))
+    , m_btnExit(new FormButton(QStringLiteral("退 出 操 作"), Artwork(QStringLiteral("exit")), this))
 {
     setWindowTitle(QStringLiteral("Pravik v" PRAVIK_VERSION));
-    m_hIcon.addFile(QStringLiteral(":/res/icon.png"));
-    m_hIcon.addFile(QStringLiteral(":/res/icon-256.png"));
+    for (int side : kIconSizes)
+        m_hIcon.addFile(QStringLiteral(":/res/icon-%1.png").arg(side), QSize(side, side));
     setWindowIcon(m_hIcon);
     setFixedSize(kClientSize);
     setAcceptDrops(true);
@@ -147,7 +147,8 @@ void CPravikDlg::EnableSave(bool enable)
 void CPravikDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), m_background);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform); // only used between 1x and 2x screens
+    painter.drawPixmap(rect(), Background());
 }
 
 // Enter clicks the focused button and, when no button has the focus, ends the dialog; Qt's

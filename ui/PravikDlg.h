@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Artwork.h"
 #include "ProgramDirectory.h"
 #include "WorkingFileLocation.h"
 
@@ -7,7 +8,6 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <QPixmap>
 
 #include <string>
 #include <vector>
@@ -39,6 +39,8 @@ public:
     void ResetPreview();
 
     const cv::Mat& Photo() const { return m_pPhoto; }
+    // The background drawing that suits the screen the window is on.
+    const QPixmap& Background() const { return m_background.For(devicePixelRatioF()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,7 +58,7 @@ private:
     cv::Mat m_pPhoto; // the photo as last loaded; empty when none
     std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
     QIcon m_hIcon;
-    QPixmap m_background;
+    Artwork m_background;
     PreviewArea* m_preview;
     FormButton* m_btnOpenPhoto;
     FormButton* m_btnSavePhoto;

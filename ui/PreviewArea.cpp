@@ -9,8 +9,7 @@ namespace pravik {
 
 PreviewArea::PreviewArea(QWidget* parent)
     : QWidget(parent)
-    , m_placeholder(QStringLiteral(":/res/placeholder.png"))
-    , m_image(m_placeholder)
+    , m_placeholder(QStringLiteral("placeholder"))
 {
     setFixedSize(kPreviewRect.size());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -18,26 +17,48 @@ PreviewArea::PreviewArea(QWidget* parent)
 
 void PreviewArea::ShowPhoto(const cv::Mat& bgr)
 {
-    Show(RenderPreview(bgr, size()), false);
+    Show(bgr.clone());
 }
 
 void PreviewArea::ShowPlaceholder()
 {
-    Show(m_placeholder, true);
+    Show(cv::Mat());
 }
 
-void PreviewArea::Show(QImage image, bool placeholder)
+void PreviewArea::Show(cv::Mat photo)
 {
-    m_image = std::move(image);
-    m_showsPlaceholder = placeholder;
+    m_photo = std::move(photo);
+    m_rendered = QImage();
     // At once, so that what the handler shows next is not covered by a pending repaint.
     repaint();
+}
+
+QImage PreviewArea::Image() const
+{
+    if (ShowsPlaceholder())
+        return m_placeholder.For(devicePixelRatioF()).toImage();
+    return RenderedPhoto();
+}
+
+// Scaled from the photo itself to the device pixels of the screen the window is on, so that a
+// high-density screen shows every pixel it can.
+const QImage& PreviewArea::RenderedPhoto() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.devicePixelRatio() != ratio) {
+        m_rendered = RenderPreview(m_photo, (QSizeF(size()) * ratio).toSize());
+        m_rendered.setDevicePixelRatio(ratio);
+    }
+    return m_rendered;
 }
 
 void PreviewArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_image);
+    if (ShowsPlaceholder())
+        painter.drawPixmap(rect(), m_placeholder.For(devicePixelRatioF()));
+    else
+        painter.drawImage(QPoint(0, 0), RenderedPhoto());
 }
 
 } // namespace pravik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Artwork.h"
+
 #include <opencv2/core.hpp>
 
 #include <QImage>
@@ -7,7 +9,8 @@
 
 namespace pravik {
 
-// The preview: the placeholder or the photo that passed, drawn again on every repaint.
+// The preview: the placeholder or the photo that passed, drawn again on every repaint at the
+// screen's own resolution.
 class PreviewArea : public QWidget {
     Q_OBJECT
 public:
@@ -16,18 +19,21 @@ public:
     void ShowPhoto(const cv::Mat& bgr);
     void ShowPlaceholder();
 
-    const QImage& Image() const { return m_image; }
-    bool ShowsPlaceholder() const { return m_showsPlaceholder; }
+    // What the area shows, in device pixels.
+    QImage Image() const;
+    bool ShowsPlaceholder() const { return m_photo.empty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Show(QImage image, bool placeholder);
+    void Show(cv::Mat photo);
+    const QImage& RenderedPhoto() const;
 
-    QImage m_placeholder;
-    QImage m_image;
-    bool m_showsPlaceholder = true;
+    Artwork m_placeholder;
+    cv::Mat m_photo; // empty while the placeholder shows
+    mutable QImage m_rendered; // m_photo at the resolution it was last drawn at
+
 };
 
 } // namespace pravik

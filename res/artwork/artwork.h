@@ -2,10 +2,11 @@
 
 #include <QImage>
 
-// Each picture of the window, drawn at its final pixel size.
-QImage drawBackground(); // 810 x 608, the whole client area
-QImage drawOpenImage();  // 55 x 55 button images on the button face
-QImage drawSaveImage();
-QImage drawExitImage();
-QImage drawPlaceholder();     // 160 x 210, the empty preview
-QImage drawAppIcon(int size); // square, with alpha
+// Each picture of the window, drawn at its size in logical pixels times `scale` (1 or 2), with
+// that device pixel ratio.
+QImage drawBackground(qreal scale); // 810 x 608, the whole client area
+QImage drawOpenImage(qreal scale);  // 55 x 55 button images on the button face
+QImage drawSaveImage(qreal scale);
+QImage drawExitImage(qreal scale);
+QImage drawPlaceholder(qreal scale); // 160 x 210, the empty preview
+QImage drawAppIcon(int size);        // square, with alpha, `size` pixels

@@ -25,9 +25,10 @@ QFont cjkFont(int pixelSize, bool bold)
 }
 
 QImage paintCanvas(int width, int height, const QColor& fill,
-                   const std::function<void(QPainter&)>& paint)
+                   const std::function<void(QPainter&)>& paint, qreal scale)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qRound(width * scale), qRound(height * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(fill);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

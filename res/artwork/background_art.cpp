@@ -159,7 +159,7 @@ void paintButtonTray(QPainter& p)
 
 } // namespace
 
-QImage drawBackground()
+QImage drawBackground(qreal scale)
 {
     return paintCanvas(810, 608, palette::paper, [](QPainter& p) {
         paintHeader(p);
@@ -175,5 +175,5 @@ QImage drawBackground()
         paintSteps(p);
         paintPreviewFrame(p);
         paintButtonTray(p);
-    });
+    }, scale);
 }

@@ -9,14 +9,14 @@ namespace {
 
 constexpr int kSide = 55;
 
-QImage buttonImage(const std::function<void(QPainter&)>& paint)
+QImage buttonImage(const std::function<void(QPainter&)>& paint, qreal scale)
 {
-    return paintCanvas(kSide, kSide, palette::buttonFace, paint);
+    return paintCanvas(kSide, kSide, palette::buttonFace, paint, scale);
 }
 
 } // namespace
 
-QImage drawOpenImage()
+QImage drawOpenImage(qreal scale)
 {
     return buttonImage([](QPainter& p) {
         p.setPen(Qt::NoPen);
@@ -59,10 +59,10 @@ QImage drawOpenImage()
         front.quadTo(1, 24, 4, 24);
         p.setBrush(palette::folderFront);
         p.drawPath(front);
-    });
+    }, scale);
 }
 
-QImage drawSaveImage()
+QImage drawSaveImage(qreal scale)
 {
     return buttonImage([](QPainter& p) {
         // The tray that receives the file.
@@ -75,10 +75,10 @@ QImage drawSaveImage()
         p.setPen(QPen(palette::inkLight, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(palette::inkLight);
         p.drawPolygon(arrow);
-    });
+    }, scale);
 }
 
-QImage drawExitImage()
+QImage drawExitImage(qreal scale)
 {
     return buttonImage([](QPainter& p) {
         const QRectF ring(9.5, 10.5, 36, 36);
@@ -88,5 +88,5 @@ QImage drawExitImage()
         // the gap is centred on twelve o'clock.
         p.drawArc(ring, 120 * 16, 300 * 16);
         p.drawLine(QPointF(27.5, 6), QPointF(27.5, 27));
-    });
+    }, scale);
 }

@@ -1,4 +1,5 @@
-// Draws the window's pictures and writes them as PNG files into one folder.
+// Draws the window's pictures, each at 1x ("name.png") and 2x ("name@2x.png"), and the program's
+// icon in every size of the hicolor theme ("icons/hicolor/NxN/apps/pravik.png"), as PNG files.
 // Usage: make_artwork <output folder>
 
 #include "artwork.h"
@@ -13,17 +14,16 @@
 namespace {
 
 struct Picture {
-    const char* name;
-    std::function<QImage()> draw;
-    bool alpha;
+    const char* name; // without ".png"
+    std::function<QImage(qreal scale)> draw;
 };
 
-bool save(const QDir& folder, const Picture& picture)
+// The sizes desktops ask the hicolor theme for, from menus to launchers.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool save(const QImage& drawn, const QString& path, bool alpha)
 {
-    const QImage drawn = picture.draw();
-    const QImage stored =
-        drawn.convertToFormat(picture.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
-    const QString path = folder.filePath(QString::fromLatin1(picture.name));
+    const QImage stored = drawn.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
     if (!stored.save(path, "PNG")) {
         std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
         return false;
@@ -52,16 +52,18 @@ int main(int argc, char** argv)
     }
 
     const Picture pictures[] = {
-        {"background.png", drawBackground, false},
-        {"open.png", drawOpenImage, false},
-        {"save.png", drawSaveImage, false},
-        {"exit.png", drawExitImage, false},
-        {"placeholder.png", drawPlaceholder, false},
-        {"icon.png", [] { return drawAppIcon(24); }, true},
-        {"icon-256.png", [] { return drawAppIcon(256); }, true},
+        {"background", drawBackground}, {"open", drawOpenImage}, {"save", drawSaveImage},
+        {"exit", drawExitImage},         {"placeholder", drawPlaceholder},
     };
     for (const Picture& picture : pictures) {
-        if (!save(folder, picture))
+        const QString name = QString::fromLatin1(picture.name);
+        if (!save(picture.draw(1), folder.filePath(name + ".png"), false) ||
+            !save(picture.draw(2), folder.filePath(name + "@2x.png"), false))
+            return 1;
+    }
+    for (int size : kIconSizes) {
+        const QString sub = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        if (!folder.mkpath(sub) || !save(drawAppIcon(size), folder.filePath(sub + "/pravik.png"), true))
             return 1;
     }
     return 0;

@@ -5,7 +5,7 @@
 
 #include <QLinearGradient>
 
-QImage drawPlaceholder()
+QImage drawPlaceholder(qreal scale)
 {
     return paintCanvas(160, 210, palette::sheet, [](QPainter& p) {
         QLinearGradient wash(0, 0, 0, 210);
@@ -21,5 +21,5 @@ QImage drawPlaceholder()
                  cjkFont(17), palette::textMuted);
         drawText(p, QRectF(0, 186, 160, 18), Qt::AlignCenter, QStringLiteral("请打开照片文件"),
                  cjkFont(12), QColor(150, 160, 172));
-    });
+    }, scale);
 }
