@@ -99,7 +99,7 @@ private:
             return End(Verdict::ExportSize);
         m_result.workingJpeg = std::move(*jpeg);
         if (m_options.workingFile) {
-            if (!WriteFileAtomically(*m_options.workingFile, {m_result.workingJpeg}).ok)
+            if (!WriteFileAtomically(*m_options.workingFile, {m_result.workingJpeg}, m_options.workingFileMode).ok)
                 return End(Verdict::WorkingFile);
             m_result.workingFileWritten = true;
             g_bUnsavedPassed = true;

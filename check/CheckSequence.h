@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "Messages.h"
 #include "Verdict.h"
 
@@ -25,6 +26,7 @@ struct CheckOptions {
     // Where an accepted photo is stored; nothing is written when empty.
     std::optional<std::filesystem::path> workingFile;
     MarkedPhotos marked = MarkedPhotos::Accept;
+    mode_t workingFileMode = kSharedFileMode; // when the working file is created
 };
 
 // Everything a caller needs to show what the check decided; optional fields are set as far as

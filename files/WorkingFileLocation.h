@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,8 @@ namespace pravik {
 struct WorkingFileLocation {
     std::filesystem::path path;
     bool inStateFolder = false; // private to the user: folder 0700, file 0600
+
+    mode_t FileMode() const { return inStateFolder ? kPrivateFileMode : kSharedFileMode; }
 };
 
 // $XDG_STATE_HOME/pravik when that is an absolute path, otherwise ~/.local/state/pravik; empty

@@ -86,8 +86,9 @@ void CPravikDlg::CheckPhoto(const QString& path)
     ResetPreview();
     // A failure here is reported by the write of the working file.
     PrepareWorkingFolder(m_workingFile);
-    CheckResult result = RunCheckSequence(
-        LocalPath(path), {m_programDirectory + kCascadeFileName, nullptr, m_workingFile.path});
+    CheckResult result = RunCheckSequence(LocalPath(path), {.cascadePath = m_programDirectory + kCascadeFileName,
+                                                            .workingFile = m_workingFile.path,
+                                                            .workingFileMode = m_workingFile.FileMode()});
     if (result.photoLoadAttempted)
         m_pPhoto = result.photo;
     if (!IsAccepted(result.verdict)) {

@@ -75,8 +75,11 @@ TEST_F(FileFaultTest, ProgramFolderNotWritableKeepsTheWorkingFileInTheStateFolde
     ASSERT_TRUE(location.inStateFolder);
     EXPECT_EQ(location.path, state / kWorkingFileName);
     ASSERT_TRUE(PrepareWorkingFolder(location));
-    CheckResult passed = Check(MarkedPhoto("photo.jpg", kBlue), location.path);
+    CheckResult passed = RunCheckSequence(MarkedPhoto("photo.jpg", kBlue),
+                                          {.workingFile = location.path, .workingFileMode = location.FileMode()});
     ASSERT_EQ(passed.verdict, Verdict::PassMark);
+    EXPECT_EQ(fs::status(location.path).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(state).permissions(), fs::perms(0700));
     EXPECT_TRUE(g_bUnsavedPassed);
     EXPECT_EQ(ReadBytes(location.path), passed.workingJpeg);
     EXPECT_TRUE(fs::is_empty(program.path()));

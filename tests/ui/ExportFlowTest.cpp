@@ -151,6 +151,8 @@ TEST_F(InstalledWindowTest, ReadOnlyProgramFolderPassesAndExports)
     EXPECT_TRUE(m_prompts.messages.empty());
     ASSERT_TRUE(SaveButton()->isEnabled());
     Bytes working = ReadBytes(StateWorkingFile());
+    EXPECT_EQ(fs::status(StateWorkingFile()).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(StateWorkingFile().parent_path()).permissions(), fs::perms(0700));
     EXPECT_EQ(cv::imdecode(working, cv::IMREAD_COLOR).size(), cv::Size(295, 413));
 
     fs::path target = m_userDir / "个人照片.JPG";
