@@ -16,9 +16,6 @@ namespace pravik {
 
 namespace {
 
-constexpr int kMinPhotoWidth = 190;
-constexpr int kMinPhotoHeight = 254;
-
 bool HasJpegSignature(std::span<const unsigned char> bytes)
 {
     return bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
@@ -82,6 +79,7 @@ private:
         if (!cascade)
             return End(Verdict::Cascade);
         FaceOutcome faces = CheckFaceRules(photo, *cascade);
+        m_result.faceCount = faces.count;
         m_result.face = faces.face;
         if (faces.verdict != Verdict::Pass)
             return End(faces.verdict);

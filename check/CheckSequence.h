@@ -15,6 +15,9 @@
 
 namespace pravik {
 
+inline constexpr int kMinPhotoWidth = 190;
+inline constexpr int kMinPhotoHeight = 254;
+
 // What a photo that carries the pass mark gets: accepted without the rules, as the window does,
 // or every rule, for callers that cannot trust eight bytes anyone can append.
 enum class MarkedPhotos { Accept, Recheck };
@@ -40,6 +43,7 @@ struct CheckResult {
     cv::Mat photo;                   // as loaded, 3 channels; empty when it did not load
     int decodedChannels = 0;
     std::optional<double> backgroundShare;
+    std::optional<int> faceCount;
     std::optional<cv::Rect> face;
     std::optional<cv::Rect> crop;
     cv::Mat passedImage;                      // what the preview shows and the working file holds

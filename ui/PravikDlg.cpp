@@ -4,6 +4,7 @@
 #include "FormButton.h"
 #include "PhotoExport.h"
 #include "PreviewArea.h"
+#include "RejectionDetails.h"
 #include "Prompts.h"
 #include "UnsavedPassed.h"
 #include "WindowLayout.h"
@@ -92,7 +93,8 @@ void CPravikDlg::CheckPhoto(const QString& path)
     if (result.photoLoadAttempted)
         m_pPhoto = result.photo;
     if (!IsAccepted(result.verdict)) {
-        m_prompts.ShowMessage(this, result.message.box, QString::fromStdString(result.message.text));
+        m_prompts.ShowMessage(this, result.message.box, QString::fromStdString(result.message.text),
+                              QString::fromStdString(RejectionDetails(result)));
         return;
     }
     m_passedJpeg = std::move(result.workingJpeg);
@@ -109,7 +111,7 @@ void CPravikDlg::OnBnClickedSavePhoto()
     const QString message = QString::fromStdString(outcome.message);
     if (outcome.status != ExportStatus::Saved) {
         bool fileError = outcome.status == ExportStatus::WriteFailed;
-        m_prompts.ShowMessage(this, fileError ? MessageBoxKind::FileError : MessageBoxKind::Application, message);
+        m_prompts.ShowMessage(this, fileError ? MessageBoxKind::FileError : MessageBoxKind::Application, message, {});
         return;
     }
     EnableSave(false);
@@ -117,7 +119,7 @@ void CPravikDlg::OnBnClickedSavePhoto()
     m_pPhoto.release();
     m_passedJpeg.clear();
     g_bUnsavedPassed = false;
-    m_prompts.ShowMessage(this, MessageBoxKind::Application, message);
+    m_prompts.ShowMessage(this, MessageBoxKind::Application, message, {});
 }
 
 void CPravikDlg::OnBnClickedExit()

@@ -31,10 +31,13 @@ std::unique_ptr<QFileDialog> MakePhotoDialog(QWidget* owner)
 
 } // namespace
 
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind, const QString& text)
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind, const QString& text,
+                                            const QString& details)
 {
     auto box = std::make_unique<QMessageBox>(IconFor(kind), kApplicationTitle, text, QMessageBox::Ok, owner);
     box->setDefaultButton(QMessageBox::Ok);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     return box;
 }
 

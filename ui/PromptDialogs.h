@@ -17,7 +17,8 @@ inline const QString kApplicationTitle = QStringLiteral("提示信息");
 inline const QString kExitQuestion = QStringLiteral("您还未保存的检测通过照片文件，是否继续退出？");
 
 // The dialogs as shown, built apart from running them so that their set-up can be inspected.
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind, const QString& text);
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind, const QString& text,
+                                            const QString& details = {});
 std::unique_ptr<QMessageBox> MakeExitQuestion(QWidget* owner);
 std::unique_ptr<QFileDialog> MakeOpenPhotoDialog(QWidget* owner);
 std::unique_ptr<QFileDialog> MakeSavePhotoDialog(QWidget* owner);

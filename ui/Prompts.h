@@ -19,7 +19,8 @@ public:
     virtual std::optional<QString> AskOpenPath(QWidget* owner) = 0;
     // Where to export; nothing when the user cancels.
     virtual std::optional<QString> AskSavePath(QWidget* owner) = 0;
-    virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text) = 0;
+    // `details`, when not empty, goes into the box's "show details" part.
+    virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details) = 0;
     // True when the user still wants to leave with a passed photo not exported.
     virtual bool ConfirmExit(QWidget* owner) = 0;
 };

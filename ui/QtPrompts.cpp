@@ -28,9 +28,9 @@ std::optional<QString> QtPrompts::AskSavePath(QWidget* owner)
     return ChosenFile(*MakeSavePhotoDialog(owner));
 }
 
-void QtPrompts::ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text)
+void QtPrompts::ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details)
 {
-    MakeMessageBox(owner, kind, text)->exec();
+    MakeMessageBox(owner, kind, text, details)->exec();
 }
 
 bool QtPrompts::ConfirmExit(QWidget* owner)

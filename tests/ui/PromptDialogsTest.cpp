@@ -41,6 +41,25 @@ TEST_F(PromptDialogsTest, MessageBoxesShowTheirKind)
     }
 }
 
+// The figures wait behind Qt's own details button, translated like the others.
+TEST_F(PromptDialogsTest, DetailsOnlyWhenGiven)
+{
+    const QString details = "白色背景占比：12.3%，至少需要 20%。";
+    auto box = MakeMessageBox(nullptr, MessageBoxKind::Application, "选取照片的背景色只能为白色，且背景占比不少于20%！",
+                              details);
+    EXPECT_EQ(box->detailedText(), details);
+    EXPECT_EQ(box->text(), "选取照片的背景色只能为白色，且背景占比不少于20%！");
+    QStringList captions;
+    for (QAbstractButton* button : box->buttons())
+        captions << button->text();
+    EXPECT_EQ(captions.size(), 2);
+    EXPECT_TRUE(captions.contains(QStringLiteral("显示详情..."))) << captions.join('|').toStdString();
+
+    auto plain = MakeMessageBox(nullptr, MessageBoxKind::Application, "照片保存成功！");
+    EXPECT_EQ(plain->detailedText(), "");
+    EXPECT_EQ(plain->buttons().size(), 1);
+}
+
 TEST_F(PromptDialogsTest, ExitQuestionDefaultsToYes)
 {
     auto box = MakeExitQuestion(nullptr);

@@ -28,9 +28,9 @@ std::optional<QString> ScriptedPrompts::AskSavePath(QWidget*)
     return Next(saveAnswers, std::optional<QString>());
 }
 
-void ScriptedPrompts::ShowMessage(QWidget*, MessageBoxKind kind, const QString& text)
+void ScriptedPrompts::ShowMessage(QWidget*, MessageBoxKind kind, const QString& text, const QString& details)
 {
-    messages.push_back({kind, text});
+    messages.push_back({kind, text, details});
 }
 
 bool ScriptedPrompts::ConfirmExit(QWidget*)

@@ -10,6 +10,7 @@ namespace pravik::test {
 struct ShownMessage {
     MessageBoxKind kind;
     QString text;
+    QString details;
 };
 
 // Answers the window's questions from a script and records what it was asked and shown. An
@@ -18,7 +19,7 @@ class ScriptedPrompts : public Prompts {
 public:
     std::optional<QString> AskOpenPath(QWidget* owner) override;
     std::optional<QString> AskSavePath(QWidget* owner) override;
-    void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text) override;
+    void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details) override;
     bool ConfirmExit(QWidget* owner) override;
 
     std::deque<std::optional<QString>> openAnswers;

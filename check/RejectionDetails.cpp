@@ -1,0 +1,90 @@
+#include "RejectionDetails.h"
+
+#include "ExportLayout.h"
+#include "FaceRules.h"
+#include "MeasureBackground.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace pravik {
+
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// A percentage to one decimal, rounded away from the bound it missed, so that a share just short
+// of 20 % never reads "20.0%".
+std::string PercentText(double percent, double minPercent, double maxPercent)
+{
+    double shown = std::round(percent * 10) / 10;
+    if (percent < minPercent)
+        shown = std::floor(percent * 10) / 10;
+    else if (percent > maxPercent)
+        shown = std::ceil(percent * 10) / 10;
+    return Format("%.1f%%", shown);
+}
+
+int WholePercent(double fraction)
+{
+    return static_cast<int>(std::lround(fraction * 100));
+}
+
+std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, double minShare, double maxShare)
+{
+    const double percent = 100.0 * faceSide / photoSide;
+    return Format("脸部%s：%d 像素，为照片%s（%d 像素）的 %s，要求 %d%%～%d%%。", dimension, faceSide, dimension,
+                  photoSide, PercentText(percent, 100 * minShare, 100 * maxShare).c_str(), WholePercent(minShare),
+                  WholePercent(maxShare));
+}
+
+std::string NeededLine(const char* dimension, SideRange allowed)
+{
+    if (allowed.min > allowed.max)
+        return Format("这张照片的%s无法满足这一要求。", dimension);
+    return Format("要通过检测，脸部%s应为 %d～%d 像素。", dimension, allowed.min, allowed.max);
+}
+
+std::string FaceLines(const CheckResult& r, bool widthFailed)
+{
+    const cv::Rect& face = *r.face;
+    std::string lines = FaceShareLine("宽度", face.width, r.photo.cols, kMinFaceWidth, kMaxFaceWidth) + "\n" +
+                        FaceShareLine("高度", face.height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight) + "\n";
+    if (widthFailed)
+        return lines + NeededLine("宽度", AllowedFaceWidths(r.photo.cols));
+    return lines + NeededLine("高度", AllowedFaceHeights(r.photo.rows));
+}
+
+} // namespace
+
+std::string RejectionDetails(const CheckResult& r)
+{
+    switch (r.verdict) {
+    case Verdict::Size:
+        return Format("文件大小：%zu 字节，须小于 %zu 字节，需至少减少 %zu 字节。", r.bytes, kPhotoFileSizeLimit,
+                      r.bytes - kPhotoFileSizeLimit + 1);
+    case Verdict::MinSize:
+        return Format("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows, kMinPhotoWidth,
+                      kMinPhotoHeight);
+    case Verdict::Background:
+        return Format("白色背景占比：%s，至少需要 %.0f%%。",
+                      PercentText(*r.backgroundShare, kMinBackgroundShare, 100).c_str(), kMinBackgroundShare);
+    case Verdict::NoFace:
+    case Verdict::MultipleFaces:
+        return Format("检测到的人脸：%d 张，须恰好 1 张。", r.faceCount.value_or(0));
+    case Verdict::FaceWidth:
+        return FaceLines(r, true);
+    case Verdict::FaceHeight:
+        return FaceLines(r, false);
+    default:
+        return {};
+    }
+}
+
+} // namespace pravik
