@@ -18,7 +18,7 @@ struct BatchOptions {
     unsigned jobs = 0; // 0: one worker per core
     std::filesystem::path cascadePath;
     std::optional<std::filesystem::path> exportDir;
-    bool replaceExports = false;
+    bool replaceExisting = false;
     std::optional<std::filesystem::path> explainDir;
     MarkedPhotos marked = MarkedPhotos::Accept;
     Shard shard; // only these files are checked; output names stay those of the whole list

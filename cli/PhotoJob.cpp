@@ -27,7 +27,7 @@ void Export(const std::filesystem::path& file, const std::string& stem, const Ba
             const CheckResult& result, PhotoReport& report)
 {
     const auto target = *options.exportDir / (stem + ".jpg");
-    WriteOutcome outcome = WriteExportedPhoto(target, result.workingJpeg, options.replaceExports);
+    WriteOutcome outcome = WriteExportedPhoto(target, result.workingJpeg, options.replaceExisting);
     if (outcome.ok)
         report.json["export"] = target.string();
     else
@@ -44,7 +44,8 @@ void Explain(const std::filesystem::path& file, const std::string& stem, const B
     cv::imencode(".png", DrawExplanation(result, visits, file.filename().string()), png);
 
     const auto target = *options.explainDir / (stem + ".png");
-    WriteOutcome outcome = WriteFileAtomically(target, {png});
+    WriteOutcome outcome = options.replaceExisting ? WriteFileAtomically(target, {png})
+                                                   : WriteNewFileAtomically(target, {png});
     if (outcome.ok)
         report.json["explanation"] = target.string();
     else

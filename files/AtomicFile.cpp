@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FullWrite.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
@@ -11,20 +13,6 @@
 namespace pravik {
 
 namespace {
-
-bool WriteAll(int fd, std::span<const unsigned char> bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // A short name of its own, so that a target of the longest name the folder allows can still be
 // written, and one no photo search picks up.
@@ -103,8 +91,8 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
         return WriteOutcome{false, error};
     };
     for (auto part : parts)
-        if (!WriteAll(temporary.fd, part))
-            return fail(errno);
+        if (int error = WriteFully(temporary.fd, part))
+            return fail(error);
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && ::fchmod(temporary.fd, existing.st_mode & creationMode) != 0)
         return fail(errno);

@@ -1,5 +1,6 @@
 #include "WorkingFileLocation.h"
 
+#include "FolderAccess.h"
 #include "ProgramDirectory.h"
 
 #include <fcntl.h>
@@ -23,12 +24,6 @@ std::filesystem::path HomeFolder()
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
         return user->pw_dir;
     return {};
-}
-
-// The effective user, not the real one, is who writes; a read-only mount counts as unwritable.
-bool FolderWritable(const std::string& folder)
-{
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The program itself: exit status, line formats and where each output goes.
+#include "CommandRun.h"
 #include "TestFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -18,31 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-struct Outcome {
-    int status = -1;
-    std::vector<std::string> out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-Outcome Check(const TempDir& dir, const std::string& arguments)
-{
-    const std::string command = std::string("'") + PRAVIK_CHECK_PROGRAM + "' " + arguments + " >'" +
-                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
-    Outcome run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream out(ReadText(dir / "out"));
-    for (std::string line; std::getline(out, line);)
-        run.out.push_back(line);
-    run.err = ReadText(dir / "err");
-    return run;
-}
+using test::Check;
+using test::Outcome;
+using test::ReadText;
 
 class CommandTest : public ::testing::Test {
 protected:

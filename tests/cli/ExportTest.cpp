@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
+
 namespace pravik {
 namespace {
 
@@ -100,20 +102,31 @@ TEST_F(BatchExportTest, ExportedPhotoIsTheNormalisedJpegWithTheMarkAndPassesByIt
         EXPECT_EQ(fs::last_write_time(workingFile), workingTime);
 }
 
-TEST_F(BatchExportTest, ExistingExportIsKeptUnlessForced)
+// A user's own file of the output's name (me.png beside me.jpg) is theirs until --force.
+TEST_F(BatchExportTest, ExistingOutputsAreKeptUnlessForced)
 {
-    const fs::path exported = *m_options.exportDir / "id_white_01.jpg";
-    test::WriteBytes(exported, {'o', 'l', 'd'});
+    m_options.explainDir = m_dir / "photos";
+    fs::create_directories(*m_options.explainDir);
+    const fs::path source = *m_options.explainDir / "me.jpg";
+    fs::copy_file(m_photo, source);
+    const fs::path outputs[] = {*m_options.exportDir / "me.jpg", *m_options.explainDir / "me.png"};
+    for (const fs::path& output : outputs)
+        test::WriteBytes(output, {'o', 'l', 'd'});
 
-    auto reports = Run({m_photo});
-    ASSERT_EQ(reports[0].errors.size(), 1u);
-    EXPECT_NE(reports[0].errors[0].find("--force"), std::string::npos);
-    EXPECT_EQ(test::ReadBytes(exported), (Bytes{'o', 'l', 'd'}));
+    auto reports = Run({source});
+    ASSERT_EQ(reports[0].errors.size(), 2u);
+    for (const std::string& error : reports[0].errors)
+        EXPECT_NE(error.find("--force"), std::string::npos) << error;
+    for (const fs::path& output : outputs)
+        EXPECT_EQ(test::ReadBytes(output), (Bytes{'o', 'l', 'd'})) << output;
+    EXPECT_FALSE(reports[0].json.contains("export"));
+    EXPECT_FALSE(reports[0].json.contains("explanation"));
 
-    m_options.replaceExports = true;
-    reports = Run({m_photo});
+    m_options.replaceExisting = true;
+    reports = Run({source});
     EXPECT_TRUE(reports[0].errors.empty());
-    EXPECT_TRUE(EndsWithPassMark(test::ReadBytes(exported)));
+    EXPECT_TRUE(EndsWithPassMark(test::ReadBytes(outputs[0])));
+    EXPECT_FALSE(cv::imread(outputs[1].string()).empty());
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#include "OutputPlaces.h"
+
+#include "FolderAccess.h"
+
+#include <algorithm>
+
+namespace pravik {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Links and ".." resolved, no trailing separator, so that two names of one folder compare equal.
+fs::path Absolute(const fs::path& path)
+{
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    if (error)
+        resolved = fs::absolute(path).lexically_normal();
+    return resolved.has_filename() || !resolved.has_relative_path() ? resolved : resolved.parent_path();
+}
+
+bool Within(const fs::path& inner, const fs::path& outer)
+{
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+}
+
+std::optional<std::string> RefuseFolder(const char* option, const fs::path& folder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (!fs::exists(status))
+        return std::nullopt; // made before the run, which says why it cannot be
+    if (!fs::is_directory(status))
+        return std::string(option) + ": " + folder.string() + " is not a folder";
+    if (!FolderWritable(folder))
+        return std::string(option) + ": cannot write in " + folder.string();
+    return std::nullopt;
+}
+
+std::optional<std::string> RefuseExportAmongPhotos(const fs::path& exportDir, const std::vector<fs::path>& arguments)
+{
+    const fs::path target = Absolute(exportDir);
+    for (const fs::path& argument : arguments) {
+        std::error_code error;
+        const bool folder = fs::is_directory(argument, error);
+        const fs::path input = Absolute(argument);
+        if (folder && Within(target, input))
+            return "--export: " + exportDir.string() + " is inside the folder to check " + argument.string() +
+                   "; choose a folder outside it";
+        if (!folder && target == input.parent_path())
+            return "--export: " + exportDir.string() + " holds the photo to check " + argument.string() +
+                   "; choose another folder";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RefuseTable(const fs::path& table, const std::vector<fs::path>& photos)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(table, error);
+    if (fs::is_directory(status))
+        return "--csv: " + table.string() + " is a folder";
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return std::nullopt; // a device or a pipe, written to as it is
+    const fs::path folder = Absolute(table).parent_path();
+    if (!fs::is_directory(folder, error))
+        return "--csv: there is no folder " + folder.string();
+    if (!FolderWritable(folder))
+        return "--csv: cannot write in " + folder.string();
+    for (const fs::path& photo : photos)
+        if (fs::equivalent(table, photo, error))
+            return "--csv: " + table.string() + " is one of the photos to check";
+    return std::nullopt;
+}
+
+std::optional<std::string> MakeFolder(const char* option, const std::optional<fs::path>& folder)
+{
+    if (!folder)
+        return std::nullopt;
+    std::error_code error;
+    fs::create_directories(*folder, error);
+    if (error)
+        return std::string(option) + ": cannot create " + folder->string() + ": " + error.message();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> RefuseOutputs(const CommandLine& command, const std::vector<fs::path>& photos)
+{
+    const BatchOptions& options = command.options;
+    if (options.exportDir) {
+        if (auto refusal = RefuseFolder("--export", *options.exportDir))
+            return refusal;
+        if (auto refusal = RefuseExportAmongPhotos(*options.exportDir, command.arguments))
+            return refusal;
+    }
+    if (options.explainDir)
+        if (auto refusal = RefuseFolder("--explain", *options.explainDir))
+            return refusal;
+    if (command.csvFile)
+        return RefuseTable(*command.csvFile, photos);
+    return std::nullopt;
+}
+
+std::optional<std::string> MakeOutputFolders(const CommandLine& command)
+{
+    if (auto failure = MakeFolder("--export", command.options.exportDir))
+        return failure;
+    return MakeFolder("--explain", command.options.explainDir);
+}
+
+} // namespace pravik

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TestFiles.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pravik::test {
+
+struct Outcome {
+    int status = -1;
+    std::vector<std::string> out; // standard output, line by line
+    std::string err;
+};
+
+std::string ReadText(const std::filesystem::path& path);
+
+// Runs pravik-check with `arguments` (shell words) in a shell, its output kept in `dir`, or its
+// standard output sent to `stdoutTarget` when one is given.
+Outcome Check(const TempDir& dir, const std::string& arguments, const std::string& stdoutTarget = {});
+
+// `text` as one shell word.
+std::string Quoted(const std::string& text);
+
+} // namespace pravik::test

@@ -1,0 +1,95 @@
+// Every option and argument with a bad value: one short line that names it and says what it takes,
+// exit status 2, and nothing checked, written or created.
+#include "CommandRun.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace pravik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Check;
+using test::Outcome;
+using test::Quoted;
+using test::TempDir;
+
+std::set<fs::path> Tree(const fs::path& root)
+{
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename() != "out" && entry.path().filename() != "err")
+            entries.insert(entry.path());
+    return entries;
+}
+
+TEST(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
+{
+    const fs::path photo = test::TestPhotograph("id_white_01.jpg");
+    if (photo.empty())
+        GTEST_SKIP() << "test photographs not found";
+    TempDir dir;
+    const fs::path photos = dir / "photos";
+    fs::create_directories(photos / "inner");
+    fs::copy_file(photo, photos / "me.jpg");
+    test::WriteBytes(dir / "afile", {'x'});
+    const std::string folder = Quoted(photos.string());
+    const std::string file = Quoted((dir / "afile").string());
+    const std::string jobs = "a whole number from 1 to 256";
+
+    struct Case {
+        std::string arguments;
+        std::string said; // the option, then what it takes
+    };
+    const Case cases[] = {
+        {"-j 0 " + folder, "--jobs: expected " + jobs},
+        {"-j -3 " + folder, "--jobs: expected " + jobs},
+        {"-j 257 " + folder, "--jobs: expected " + jobs},
+        {"-j 99999999999999999999 " + folder, "--jobs: expected " + jobs},
+        {"-j abc " + folder, "--jobs: expected " + jobs},
+        {"-j 1.5 " + folder, "--jobs: expected " + jobs},
+        {"-j 0x10 " + folder, "--jobs: expected " + jobs},
+        {"-j '' " + folder, "--jobs: expected " + jobs},
+        {"--jobs= " + folder, "--jobs: expected " + jobs + ", got nothing"},
+        {"--json=yes " + folder, "--json: takes no value"},
+        {"--force=1 " + folder, "--force: takes no value"},
+        {"--marked maybe " + folder, "--marked: expected accept or recheck"},
+        {"--shard 3/3 " + folder, "--shard: expected K/N"},
+        {"--export= " + folder, "--export: expected a folder, got nothing"},
+        {"--export '' " + folder, "--export: expected a folder"},
+        {"--export " + file + " " + folder, "--export: " + (dir / "afile").string() + " is not a folder"},
+        {"--export " + Quoted((dir / "afile" / "sub").string()) + " " + folder, "--export: cannot create"},
+        {"--export " + folder + " " + folder, "--export: " + photos.string() + " is inside the folder to check"},
+        {"--export " + Quoted((photos / "inner" / ".." / "out/").string()) + " " + folder,
+         "is inside the folder to check"},
+        {"--export " + Quoted(photos.string()) + " " + Quoted((photos / "me.jpg").string()),
+         "--export: " + photos.string() + " holds the photo to check"},
+        {"--explain= " + folder, "--explain: expected a folder, got nothing"},
+        {"--explain " + file + " " + folder, "--explain: " + (dir / "afile").string() + " is not a folder"},
+        {"--explain " + Quoted((dir / "afile" / "sub").string()) + " " + folder, "--explain: cannot create"},
+        // "--csv=" once took the next argument as the table's name.
+        {"--csv= --json " + folder, "--csv: expected a file name, got nothing"},
+        {"--csv '' " + folder, "--csv: expected a file name"},
+        {"--csv " + folder + " " + folder, "--csv: " + photos.string() + " is a folder"},
+        {"--csv " + Quoted((dir / "missing" / "t.csv").string()) + " " + folder, "--csv: there is no folder"},
+        {"--csv " + Quoted((photos / "me.jpg").string()) + " " + folder, "is one of the photos to check"},
+        {"--no-such-option " + folder, "--no-such-option"},
+        {"", "FILE"},
+    };
+    const std::set<fs::path> before = Tree(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = Check(dir, c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("pravik-check: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 200u) << run.err;
+        EXPECT_EQ(Tree(dir.path()), before);
+    }
+}
+
+} // namespace
+} // namespace pravik
