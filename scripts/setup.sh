@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  libboost-dev libgmime-3.0-dev wrk lua5.1 curl
   fonts-wqy-zenhei
   xvfb xauth time
   clang libclang-rt-14-dev

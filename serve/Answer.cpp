@@ -1,0 +1,54 @@
+#include "Answer.h"
+
+#include "CheckReport.h"
+#include "ExportedPhoto.h"
+
+namespace pravik {
+
+namespace {
+
+std::string Dump(const nlohmann::ordered_json& json)
+{
+    // Upload names are the client's bytes, not always UTF-8.
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+
+nlohmann::ordered_json ResultJson(const CheckResult& result, const std::optional<std::string>& name)
+{
+    nlohmann::ordered_json json = CheckReportJson(name.value_or(std::string()), result);
+    if (!name)
+        json["file"] = nullptr;
+    return json;
+}
+
+} // namespace
+
+Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name)
+{
+    return {200, "application/json", Dump(ResultJson(result, name)), std::string(VerdictName(result.verdict))};
+}
+
+Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name)
+{
+    if (!IsAccepted(result.verdict)) {
+        Answer answer = CheckAnswer(result, name);
+        answer.status = 422;
+        return answer;
+    }
+    const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
+    return {200, "image/jpeg", std::string(bytes.begin(), bytes.end()), std::string(VerdictName(result.verdict))};
+}
+
+Answer ErrorAnswer(int status, const std::string& text)
+{
+    nlohmann::ordered_json json;
+    json["error"] = text;
+    return {status, "application/json", Dump(json), std::nullopt};
+}
+
+Answer TextAnswer(int status, std::string text)
+{
+    return {status, "text/plain; charset=utf-8", std::move(text), std::nullopt};
+}
+
+} // namespace pravik

@@ -1,0 +1,66 @@
+#include "CheckPool.h"
+
+#include "FaceDetection.h"
+
+namespace pravik {
+
+CheckPool::CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath)
+    : m_capacity(queueCapacity)
+{
+    for (unsigned n = 0; n < workers; ++n)
+        m_workers.emplace_back([this, cascadePath] { Work(cascadePath); });
+}
+
+CheckPool::~CheckPool()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+bool CheckPool::TrySubmit(Job job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || m_queue.size() >= m_capacity)
+            return false;
+        m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+std::size_t CheckPool::QueueLength() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.size();
+}
+
+void CheckPool::Work(const std::filesystem::path& cascadePath)
+{
+    // A cascade is not safe to share between threads.
+    const std::unique_ptr<cv::CascadeClassifier> cascade = LoadCascade(cascadePath);
+    if (cascade)
+        ++m_loaded;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_inFlight;
+        }
+        job(cascade.get());
+        --m_inFlight;
+    }
+}
+
+} // namespace pravik

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <opencv2/objdetect.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace pravik {
+
+// Worker threads that run checks, each with its own cascade, loaded once, and a bounded queue in
+// front of them that refuses at once when full rather than making callers wait.
+class CheckPool {
+public:
+    // The cascade is null when it could not be loaded; the check then reports it.
+    using Job = std::function<void(cv::CascadeClassifier* cascade)>;
+
+    CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath);
+    // Drops what is still queued, lets running checks finish and ends the workers.
+    ~CheckPool();
+
+    bool TrySubmit(Job job);
+
+    std::size_t QueueLength() const;
+    std::size_t InFlight() const { return m_inFlight; }
+    // Every worker is up with its cascade.
+    bool Ready() const { return m_loaded == m_workers.size(); }
+
+private:
+    void Work(const std::filesystem::path& cascadePath);
+
+    const std::size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_queue;
+    bool m_stopping = false;
+    std::atomic<std::size_t> m_inFlight{0};
+    std::atomic<std::size_t> m_loaded{0};
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace pravik

@@ -1,0 +1,65 @@
+#include "PhotoUpload.h"
+
+#include "ExportLayout.h"
+#include "MultipartForm.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pravik {
+
+namespace {
+
+// The media type without parameters, in lower case.
+std::string MediaType(std::string_view contentType)
+{
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    while (!type.empty() && std::isspace(static_cast<unsigned char>(type.back())))
+        type.remove_suffix(1);
+    while (!type.empty() && std::isspace(static_cast<unsigned char>(type.front())))
+        type.remove_prefix(1);
+    std::string lower(type);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+constexpr std::string_view kPhotoField = "photo";
+
+} // namespace
+
+UploadKind UploadKindOf(std::string_view contentType)
+{
+    const std::string type = MediaType(contentType);
+    if (type.empty() || type == "application/octet-stream" || type.starts_with("image/"))
+        return UploadKind::Raw;
+    if (type == "multipart/form-data")
+        return UploadKind::Form;
+    return UploadKind::Unsupported;
+}
+
+std::size_t BytesToHold(UploadKind kind, std::size_t maxBody)
+{
+    return kind == UploadKind::Raw ? kPhotoFileSizeLimit : maxBody;
+}
+
+std::variant<UploadedPhoto, UploadRefusal> ReadUpload(std::string_view contentType, BoundedBody body)
+{
+    switch (UploadKindOf(contentType)) {
+    case UploadKind::Raw: {
+        const std::size_t length = body.Length();
+        return UploadedPhoto{body.TakeBytes(), length, std::nullopt};
+    }
+    case UploadKind::Form: {
+        auto found = FindFormFile(contentType, body.Bytes(), kPhotoField);
+        if (auto* error = std::get_if<std::string>(&found))
+            return UploadRefusal{400, *error};
+        FormFile& file = std::get<FormFile>(found);
+        const std::size_t length = file.bytes.size();
+        return UploadedPhoto{std::move(file.bytes), length, std::move(file.filename)};
+    }
+    case UploadKind::Unsupported: break;
+    }
+    return UploadRefusal{415, "send the photo as image/jpeg, application/octet-stream or multipart/form-data"};
+}
+
+} // namespace pravik

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "BoundedBody.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace pravik {
+
+enum class UploadKind {
+    Raw,         // the body is the photo: image/*, application/octet-stream, or no type at all
+    Form,        // multipart/form-data with a file field "photo", as an HTML form sends it
+    Unsupported,
+};
+
+UploadKind UploadKindOf(std::string_view contentType);
+
+// How much of a body to hold. A raw photo is held only as far as the size rule can pass it; a
+// form is held whole, up to the body cap, since the photo can stand anywhere in it.
+std::size_t BytesToHold(UploadKind kind, std::size_t maxBody);
+
+struct UploadedPhoto {
+    std::string bytes;               // whole, or cut short when `length` alone fails the size rule
+    std::size_t length = 0;
+    std::optional<std::string> name; // the form's file name
+};
+
+struct UploadRefusal {
+    int status = 400;
+    std::string error;
+};
+
+std::variant<UploadedPhoto, UploadRefusal> ReadUpload(std::string_view contentType, BoundedBody body);
+
+} // namespace pravik

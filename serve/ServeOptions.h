@@ -1,0 +1,28 @@
+#pragma once
+
+#include "CheckSequence.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace pravik {
+
+struct ServeOptions {
+    std::string address = "127.0.0.1";
+    unsigned short port = 8080; // 0: any free port, announced in the log
+    unsigned workers = 0;       // 0: one per core
+    std::size_t queue = 0;      // 0: 4 per worker
+    MarkedPhotos marked = MarkedPhotos::Accept;
+    std::size_t maxBody = 1024 * 1024;
+    std::size_t maxConnections = 256;
+    unsigned keepAliveRequests = 100;
+    // From the first byte of a request (or the end of the last one) to its last header line.
+    std::chrono::milliseconds headerTimeout{10'000};
+    std::chrono::milliseconds bodyTimeout{30'000};
+    std::chrono::milliseconds drainTimeout{25'000};
+    std::filesystem::path cascadePath;
+    std::chrono::milliseconds checkDelay{0}; // for tests that need a busy service
+};
+
+} // namespace pravik

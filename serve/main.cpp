@@ -1,0 +1,103 @@
+// pravik-serve: the photo check as a stateless HTTP service for sign-up sites.
+#include "ListenAddress.h"
+#include "MultipartForm.h"
+#include "ProgramDirectory.h"
+#include "RequestLog.h"
+#include "Server.h"
+
+#include <CLI/CLI.hpp>
+#include <opencv2/core/utility.hpp>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+std::chrono::milliseconds Milliseconds(double seconds)
+{
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"Checks portrait photos against the registration photo rules, as an HTTP service: "
+                 "POST /v1/check, POST /v1/export, GET /healthz, /readyz and /metrics."};
+    pravik::ServeOptions options;
+    std::string listen = "127.0.0.1:8080";
+    std::string marked = "accept";
+    double headerTimeout = 10, bodyTimeout = 30, drainTimeout = 25;
+    unsigned checkDelayMs = 0;
+    app.add_option("--listen", listen, "Address and port to listen on ([::]:8080 for IPv6)")
+        ->type_name("ADDR:PORT")
+        ->capture_default_str()
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return pravik::ParseListenAddress(text) ? std::string() : "expected ADDR:PORT, got " + text;
+            },
+            "ADDR:PORT"));
+    app.add_option("--workers", options.workers, "Checks run at once (default: one per core)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--queue", options.queue, "Checks that may wait for a worker (default: 4 per worker)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--marked", marked, "Photos that carry the pass mark: accept as they are, or check every rule")
+        ->type_name("accept|recheck")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"accept", "recheck"}));
+    app.add_option("--max-body", options.maxBody, "Largest request body read, in bytes")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--max-connections", options.maxConnections, "Client connections open at once")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--keep-alive-requests", options.keepAliveRequests, "Requests served on one connection")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--header-timeout", headerTimeout, "Seconds for a request's headers, idle time included")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--body-timeout", bodyTimeout, "Seconds for a request's body, and for sending the answer")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--drain-timeout", drainTimeout, "Seconds that requests in flight get after SIGTERM")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    // Tests slow every check down to fill the queue.
+    app.add_option("--check-delay-ms", checkDelayMs)->group("");
+    app.footer("Exit status: 0 after a drain that answered every request, 1 when the drain timeout cut requests "
+               "off or the address could not be bound, 2 on a usage error.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? 0 : kUsageError;
+    }
+
+    const pravik::ListenAddress address = *pravik::ParseListenAddress(listen);
+    options.address = address.host;
+    options.port = address.port;
+    if (options.workers == 0)
+        options.workers = std::max(1u, std::thread::hardware_concurrency());
+    if (options.queue == 0)
+        options.queue = 4 * std::size_t{options.workers};
+    options.marked = marked == "recheck" ? pravik::MarkedPhotos::Recheck : pravik::MarkedPhotos::Accept;
+    options.headerTimeout = Milliseconds(headerTimeout);
+    options.bodyTimeout = Milliseconds(bodyTimeout);
+    options.drainTimeout = Milliseconds(drainTimeout);
+    options.checkDelay = std::chrono::milliseconds(checkDelayMs);
+    options.cascadePath = pravik::GetProgramDirectory() + pravik::kCascadeFileName;
+
+    // The workers are the parallelism; OpenCV's own threads would multiply with them.
+    cv::setNumThreads(1);
+    pravik::InitialiseMultipartParser();
+    try {
+        pravik::Server server(options);
+        return server.Run();
+    } catch (const boost::system::system_error& error) {
+        pravik::LogEvent(stderr, "failed", "cannot listen on " + listen + ": " + error.code().message());
+        return 1;
+    }
+}

@@ -1,0 +1,142 @@
+// The service under slow clients, a full queue, too many connections and a drain.
+#include "ServeProcess.h"
+#include "TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <future>
+#include <thread>
+
+namespace pravik {
+namespace {
+
+using test::ServeProcess;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::string Photo()
+{
+    return test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Sends `head`, then one byte of `trickle` every 200 ms until the server hangs up; the seconds that took.
+double SecondsUntilCutOff(unsigned short port, const std::string& head, const std::string& trickle)
+{
+    test::RawConnection connection(port);
+    const auto start = Clock::now();
+    connection.Send(head);
+    for (char byte : trickle) {
+        if (!connection.Send(std::string(1, byte)) || connection.ClosedByPeer(200ms))
+            return SecondsSince(start);
+    }
+    return -1;
+}
+
+class ServeLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_photo = Photo();
+        if (m_photo.empty())
+            GTEST_SKIP() << "test photographs not found";
+    }
+    std::string m_photo;
+};
+
+TEST_F(ServeLimitsTest, ASlowSenderIsCutOffWhileOthersAreAnswered)
+{
+    ServeProcess server({"--workers", "1", "--header-timeout", "1", "--body-timeout", "2"});
+    const std::string trickle(100, 'a');
+    auto slowHeader = std::async(std::launch::async, [&] {
+        return SecondsUntilCutOff(server.Port(), "POST /v1/check HTTP/1.1\r\nHost: x\r\nX-Slow: ", trickle);
+    });
+    auto slowBody = std::async(std::launch::async, [&] {
+        return SecondsUntilCutOff(server.Port(), "POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n",
+                                  trickle);
+    });
+    std::this_thread::sleep_for(300ms);
+    const auto start = Clock::now();
+    EXPECT_EQ(test::Post(server.Port(), "/v1/check", m_photo, "image/jpeg").result_int(), 200);
+    const double other = SecondsSince(start) + 0.3;
+
+    // Cut off by the deadlines, not by the trickle running out (100 bytes take 20 s).
+    const double header = slowHeader.get();
+    const double body = slowBody.get();
+    EXPECT_LT(other, header);
+    EXPECT_GE(header, 0.9);
+    EXPECT_LT(header, 5.0);
+    EXPECT_GE(body, 1.9);
+    EXPECT_LT(body, 7.0);
+    EXPECT_NE(server.Log().find("\"status\":408"), std::string::npos) << server.Log();
+}
+
+TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
+{
+    ServeProcess server({"--workers", "1", "--queue", "1", "--check-delay-ms", "3000"});
+    auto post = [&] { return test::Post(server.Port(), "/v1/check", m_photo, "image/jpeg"); };
+    auto running = std::async(std::launch::async, post);
+    std::this_thread::sleep_for(300ms);
+    auto queued = std::async(std::launch::async, post);
+    std::this_thread::sleep_for(300ms);
+
+    const auto start = Clock::now();
+    const test::Reply refused = post();
+    EXPECT_EQ(refused.result_int(), 503);
+    EXPECT_LT(SecondsSince(start), 1.5); // long before a worker is free
+    EXPECT_EQ(refused[boost::beast::http::field::retry_after], "1");
+    EXPECT_EQ(test::Get(server.Port(), "/healthz").result_int(), 200); // still accepting
+
+    EXPECT_EQ(running.get().result_int(), 200);
+    EXPECT_EQ(queued.get().result_int(), 200);
+    EXPECT_NE(test::Get(server.Port(), "/metrics").body().find("pravik_refused_busy_total 1"), std::string::npos);
+}
+
+TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnce)
+{
+    ServeProcess server({"--max-connections", "2"});
+    test::RawConnection first(server.Port());
+    test::RawConnection second(server.Port());
+    std::this_thread::sleep_for(200ms);
+    test::RawConnection third(server.Port());
+    EXPECT_TRUE(third.ClosedByPeer(2s));
+    EXPECT_FALSE(first.ClosedByPeer(100ms));
+}
+
+TEST_F(ServeLimitsTest, SigtermLetsRequestsInFlightFinishAndExitsZero)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ServeProcess server({"--workers", "2", "--check-delay-ms", "1000"});
+        std::vector<std::future<test::Reply>> inFlight;
+        for (int i = 0; i < 3; ++i)
+            inFlight.push_back(std::async(std::launch::async, [&] {
+                return test::Post(server.Port(), "/v1/check", m_photo, "image/jpeg");
+            }));
+        std::this_thread::sleep_for(300ms);
+        server.Signal(signal);
+        std::this_thread::sleep_for(200ms);
+
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket socket(io);
+        boost::system::error_code refused;
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()}, refused);
+        EXPECT_EQ(refused, boost::asio::error::connection_refused);
+
+        for (auto& reply : inFlight) {
+            const test::Reply answered = reply.get();
+            EXPECT_EQ(answered.result_int(), 200);
+            EXPECT_FALSE(answered.keep_alive());
+        }
+        EXPECT_EQ(server.WaitForExit(10), 0) << server.Log();
+    }
+}
+
+} // namespace
+} // namespace pravik

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <string>
+
+namespace pravik::test {
+
+using Request = boost::beast::http::request<boost::beast::http::string_body>;
+using Reply = boost::beast::http::response<boost::beast::http::string_body>;
+
+// One request on a fresh loopback connection; a status of 0 when no answer came within 20 s.
+Reply Send(unsigned short port, Request request);
+Reply Post(unsigned short port, const std::string& target, std::string body, const std::string& contentType);
+Reply Get(unsigned short port, const std::string& target);
+
+// A form as a browser sends it: a text field, then the file field.
+std::string BrowserForm(const std::string& boundary, const std::string& field, const std::string& filename,
+                        const std::string& bytes);
+
+std::string ReadFile(const std::string& path);
+
+// A connection for requests that no client library would send.
+class RawConnection {
+public:
+    explicit RawConnection(unsigned short port);
+    // False once the server has closed the connection.
+    bool Send(const std::string& bytes);
+    // Everything until the server closes, or what came within `limit`.
+    std::string ReadToClose(std::chrono::milliseconds limit);
+    bool ClosedByPeer(std::chrono::milliseconds limit);
+
+private:
+    bool m_closed = false;
+    boost::asio::io_context m_io;
+    boost::asio::ip::tcp::socket m_socket;
+};
+
+} // namespace pravik::test
