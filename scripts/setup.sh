@@ -12,6 +12,7 @@ packages=(
   fonts-wqy-zenhei
   xvfb xauth time
   clang libclang-rt-14-dev
+  help2man dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then builds again with clang under
+# Installs what is missing, builds, runs every test and builds and checks the Debian package; then
+# builds again with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer, runs every test there (leaks fail) and runs
 # each fuzzer from its seed corpus.
 set -euo pipefail
@@ -9,6 +10,7 @@ export QT_QPA_PLATFORM=offscreen
 
 bash scripts/build.sh
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+bash scripts/package.sh
 
 asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
 PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \
