@@ -112,7 +112,11 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     shard->type_name("K/N")->check(rules.Takes(shard, "K/N with 0 <= K < N", [](const std::string& text) {
         return ParseShard(text).has_value();
     }));
-    app.footer("Named files are checked whatever their name. When no file is named and the folders hold no "
+    app.footer("Each result is one line: path, verdict and message, separated by tabs; a backslash, tab, "
+               "newline or carriage return in the path is written as \\\\, \\t, \\n or \\r. With --json, a "
+               "path that is not UTF-8 is followed by a field of its name with _base64 appended, holding its "
+               "exact bytes.\n"
+               "Named files are checked whatever their name. When no file is named and the folders hold no "
                "photo, the run says \"no photos found\" and fails.\n"
                "Exit status: 0 when every photo was accepted; 1 when a photo was not accepted, an output could "
                "not be written or no photo was found; 2 on a usage error.");

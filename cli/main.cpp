@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "CsvTable.h"
 #include "FolderWalk.h"
+#include "JsonLine.h"
 #include "OutputFile.h"
 #include "OutputPlaces.h"
 #include "ProgramDirectory.h"
@@ -58,9 +59,7 @@ int main(int argc, char** argv)
     pravik::RunBatch(walk.files, options, [&](std::size_t index, pravik::PhotoReport&& report) {
         if (stdoutShared || !report.errors.empty())
             progress.Clear();
-        // File names are bytes, not always UTF-8: replace what JSON cannot carry rather than stop.
-        out.Line(command.json ? report.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                              : report.line);
+        out.Line(command.json ? pravik::JsonLine(report.json) : report.line);
         for (const std::string& error : report.errors)
             Say(error);
         summary.Add(report.verdict, report.errors.empty());

@@ -9,6 +9,23 @@ nlohmann::ordered_json RectJson(const cv::Rect& r)
     return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
+// Tabs separate the fields and newlines the files, whatever a name holds.
+std::string EscapedField(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': escaped += "\\\\"; break;
+        case '\t': escaped += "\\t"; break;
+        case '\n': escaped += "\\n"; break;
+        case '\r': escaped += "\\r"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 } // namespace
 
 nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResult& result)
@@ -40,7 +57,7 @@ nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResul
 
 std::string CheckReportLine(const std::string& file, const CheckResult& result)
 {
-    std::string line = file + '\t' + std::string(VerdictName(result.verdict));
+    std::string line = EscapedField(file) + '\t' + std::string(VerdictName(result.verdict));
     if (!result.message.text.empty())
         line += '\t' + result.message.text;
     return line;

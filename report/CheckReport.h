@@ -12,7 +12,8 @@ namespace pravik {
 // pass mark was ignored, and the figures as far as the check got.
 nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResult& result);
 
-// One file's result as a line of text: path, verdict and message, separated by tabs.
+// One file's result as a line of text: path, verdict and message, separated by tabs. A backslash,
+// tab, newline or carriage return in the path is written as \\, \t, \n or \r.
 std::string CheckReportLine(const std::string& file, const CheckResult& result);
 
 } // namespace pravik
