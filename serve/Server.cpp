@@ -93,7 +93,7 @@ void Server::BeginDrain()
     LogEvent(stderr, "draining", std::to_string(m_sessions.Count()) + " connections open");
     boost::system::error_code ignored;
     m_acceptor.close(ignored); // new connections are refused from here on
-    m_signals.async_wait([this](const boost::system::error_code& error, int) {
+    m_signals.async_wait([](const boost::system::error_code& error, int) {
         if (!error)
             LogEvent(stderr, "draining", "already draining");
     });

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# pravik-serve against pravik-check on the same photos, in one run, on loopback only; every phase
+# stops by itself:
+#   bench/serve/run.sh [BUILD_DIR]
+#   1. batch: pravik-check -j N over the photos repeated (before and after the service runs)
+#   2. saturation: wrk with 2 connections per worker, no pause
+#   3. half rate: one connection per worker, pausing so that the rate is half the saturation's;
+#      p99 against one WholeCheck of bench/check_stages
+#   4. overload: 4 x the saturation rate for 60 s; only 200 and 503, no connection errors
+#   5. soak: half rate for 300 s; resident memory at its start and end
+# PRAVIK_BENCH_WORKERS (default: half the cores, leaving the rest to wrk), PRAVIK_BENCH_SECONDS
+# (saturation and half rate, default 20), PRAVIK_BENCH_OVERLOAD and PRAVIK_BENCH_SOAK (seconds,
+# defaults 60 and 300) and PRAVIK_BENCH_PHOTOS (folder) change the run.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=$(realpath "${1:-build}")
+bin=$build/bin
+photos=$(realpath "${PRAVIK_BENCH_PHOTOS:-../shared/testdata/photos}")
+cores=$(nproc)
+workers=${PRAVIK_BENCH_WORKERS:-$(( cores / 2 > 0 ? cores / 2 : 1 ))}
+seconds=${PRAVIK_BENCH_SECONDS:-20}
+overload_seconds=${PRAVIK_BENCH_OVERLOAD:-60}
+soak_seconds=${PRAVIK_BENCH_SOAK:-300}
+script=$PWD/bench/serve/post_photos.lua
+scratch=$(mktemp -d)
+server=""
+cleanup() {
+  [ -n "$server" ] && kill -TERM "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$server/status"; }
+
+batch_rate() {
+  local files=() start end
+  for _ in $(seq 1 "${PRAVIK_BENCH_REPEAT:-60}"); do files+=("$photos"/*); done
+  start=$(date +%s.%N)
+  "$bin/pravik-check" -j "$workers" "${files[@]}" >/dev/null 2>&1 || true
+  end=$(date +%s.%N)
+  awk -v n="${#files[@]}" -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", n / (e - s) }'
+}
+
+# wrk with CONNECTIONS for SECONDS, pausing PAUSE_MS after each answer on a connection.
+load() {
+  wrk -t 2 -c "$1" -d "${2}s" --timeout 10s -s "$script" "http://127.0.0.1:$port" -- "$photos" "$3" |
+    grep '^RESULT'
+}
+
+echo "cores: $cores, workers: $workers, photos: $(ls "$photos" | wc -l) in $photos"
+batch_before=$(batch_rate)
+
+"$bin/pravik-serve" --listen 127.0.0.1:0 --workers "$workers" --max-connections 4096 2>"$scratch/log" &
+server=$!
+for _ in $(seq 1 200); do
+  port=$(sed -n 's/.*"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+  [ -n "$port" ] && curl -sf "http://127.0.0.1:$port/readyz" >/dev/null && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "pravik-serve did not start"; cat "$scratch/log"; exit 1; }
+
+load "$workers" 3 0 >/dev/null # warm up
+saturation=$(load $(( 2 * workers )) "$seconds" 0)
+rate=$(field rate "$saturation")
+batch_after=$(batch_rate)
+batch=$(awk -v a="$batch_before" -v b="$batch_after" 'BEGIN { printf "%.2f", (a + b) / 2 }')
+
+# One worker's time per check at saturation; pausing that long after each answer halves the rate.
+pause=$(awk -v w="$workers" -v r="$rate" 'BEGIN { printf "%d", 1000 * w / r }')
+half=$(load "$workers" "$seconds" "$pause")
+whole=$("$bin/pravik_check_stages_bench" --benchmark_filter='^WholeCheck$' --benchmark_min_time=2 2>/dev/null |
+  awk '$1 == "WholeCheck" { t = $2; u = $3; if (u == "us") t /= 1000; if (u == "ns") t /= 1e6; if (u == "s") t *= 1000; printf "%.2f", t }')
+
+# 32 connections per worker, each pausing so that together they offer 4 x the saturation rate
+# (refusals come back at once, so nearly every connection keeps to its pause).
+overload_connections=$(( 32 * workers ))
+overload_pause=$(awk -v w="$workers" -v r="$rate" 'BEGIN { printf "%d", 8000 * w / r }')
+overload=$(load "$overload_connections" "$overload_seconds" "$overload_pause")
+
+rss_start=$(rss_kb)
+soak=$(load "$workers" "$soak_seconds" "$pause")
+rss_end=$(rss_kb)
+
+echo
+echo "batch   pravik-check -j $workers: $batch photos/s (before $batch_before, after $batch_after)"
+echo "service saturation, $(( 2 * workers )) connections: $rate requests/s ($(field s200 "$saturation") x 200," \
+  "$(field s503 "$saturation") x 503), p99 $(field p99_ms "$saturation") ms"
+echo "        service / batch = $(ratio "$rate" "$batch") (goal >= 0.9)"
+echo "half rate, pause $pause ms: $(field rate "$half") requests/s, p50 $(field p50_ms "$half") ms," \
+  "p99 $(field p99_ms "$half") ms; one WholeCheck $whole ms"
+echo "        p99 / WholeCheck = $(ratio "$(field p99_ms "$half")" "$whole") (goal <= 3)"
+echo "overload ${overload_seconds} s, $overload_connections connections, pause $overload_pause ms:" \
+  "$(field rate "$overload") requests/s = $(ratio "$(field rate "$overload")" "$rate") x saturation;" \
+  "200: $(field s200 "$overload"), 503: $(field s503 "$overload"), other: $(field other "$overload");" \
+  "errors connect $(field connect "$overload"), read $(field read "$overload"), write $(field write "$overload")," \
+  "timeout $(field timeout "$overload")"
+echo "soak ${soak_seconds} s at half rate: $(field requests "$soak") requests, other: $(field other "$soak");" \
+  "resident $rss_start kB -> $rss_end kB = $(ratio "$rss_end" "$rss_start") (goal <= 1.10)"
