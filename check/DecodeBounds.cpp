@@ -58,6 +58,7 @@ std::optional<DeclaredImage> ReadJpeg(Bytes b)
 {
     std::optional<DeclaredImage> image;
     int scans = 0;
+    bool ended = false;
     std::size_t at = 2;
     while (at + 1 < b.size()) {
         if (b[at] != 0xFF) {
@@ -70,8 +71,10 @@ std::optional<DeclaredImage> ReadJpeg(Bytes b)
             continue;
         }
         at += 2;
-        if (marker == 0xD9)
+        if (marker == 0xD9) {
+            ended = true;
             break;
+        }
         if (StandsAlone(marker))
             continue;
         if (at + 2 > b.size())
@@ -89,6 +92,7 @@ std::optional<DeclaredImage> ReadJpeg(Bytes b)
     if (!image || image->width == 0 || image->height == 0)
         return std::nullopt;
     image->scans = scans;
+    image->unterminated = !ended;
     return image;
 }
 
@@ -269,15 +273,18 @@ std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> by
     return std::nullopt;
 }
 
+bool WithinDecodeBounds(const DeclaredImage& image)
+{
+    std::uint64_t pixels = image.width * image.height;
+    return pixels <= kMaxDecodedPixels && image.blockPixels <= kMaxDecodedPixels
+           && image.scans <= kMaxJpegScans
+           && pixels * static_cast<std::uint64_t>(image.scans) <= kMaxJpegScanPixels;
+}
+
 bool WithinDecodeBounds(std::span<const unsigned char> bytes)
 {
     auto image = ReadDeclaredImage(bytes);
-    if (!image)
-        return false;
-    std::uint64_t pixels = image->width * image->height;
-    return pixels <= kMaxDecodedPixels && image->blockPixels <= kMaxDecodedPixels
-           && image->scans <= kMaxJpegScans
-           && pixels * static_cast<std::uint64_t>(image->scans) <= kMaxJpegScanPixels;
+    return image && WithinDecodeBounds(*image);
 }
 
 } // namespace pravik

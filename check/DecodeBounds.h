@@ -21,12 +21,16 @@ struct DeclaredImage {
     std::uint64_t height = 0;
     int scans = 1; // JPEG start-of-scan markers
     std::uint64_t blockPixels = 0; // a TIFF tile or strip, which the decoder allocates as stated
+    bool unterminated = false; // a JPEG whose bytes end with no end-of-image marker after its scans
 };
 
 // The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster, WebP or TIFF file; empty
 // for any other format (JPEG 2000, PAM, HDR: their headers are not read here, so they are not
 // decoded), or a header that does not say its size.
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes);
+
+// Whether a declared image may be handed to the decoder.
+bool WithinDecodeBounds(const DeclaredImage& image);
 
 // Whether the bytes may be handed to the decoder: a format whose size can be read, within the
 // bounds above.

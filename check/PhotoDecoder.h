@@ -12,8 +12,9 @@ struct DecodedPhoto {
 };
 
 // Decodes like loading the file with IMREAD_ANYCOLOR (EXIF orientation applied), after the decode
-// bounds allow it. Grey photos become three equal channels so that every later stage takes them.
-// OpenCV's exceptions pass through.
+// bounds allow it; a JPEG whose bytes end before its image data is complete is not loaded. Grey
+// photos become three equal channels so that every later stage takes them. OpenCV's exceptions
+// pass through.
 DecodedPhoto DecodePhoto(std::span<const unsigned char> bytes);
 
 } // namespace pravik

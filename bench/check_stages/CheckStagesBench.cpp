@@ -57,6 +57,16 @@ void ReadAndDecode(benchmark::State& state)
 }
 BENCHMARK(ReadAndDecode)->Unit(benchmark::kMillisecond);
 
+// The photo without its end marker: libjpeg reads it once more to tell that its data is complete.
+void DecodeWithoutEndMarker(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes = pravik::ReadPhotoFile(kPhoto).bytes;
+    bytes.resize(bytes.size() - 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::DecodePhoto(bytes));
+}
+BENCHMARK(DecodeWithoutEndMarker)->Unit(benchmark::kMillisecond);
+
 void Background(benchmark::State& state)
 {
     const cv::Mat photo = LoadedPhoto();

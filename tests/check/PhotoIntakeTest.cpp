@@ -139,19 +139,6 @@ TEST(PhotoIntake, GreyPhotoLoadsAsThreeEqualChannels)
     EXPECT_EQ(cv::norm(planes[0], planes[2], cv::NORM_INF), 0);
 }
 
-// An APP1 segment with one EXIF tag: orientation 6, "rotate 90 degrees clockwise to view".
-Bytes WithExifOrientation(Bytes jpeg)
-{
-    const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,    // marker, length 34
-                        'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,        // TIFF header, IFD at 8
-                        0x00, 0x01,                                          // one entry
-                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01,      // orientation, SHORT, 1
-                        0x00, 0x06, 0x00, 0x00,                              // value 6
-                        0x00, 0x00, 0x00, 0x00};                             // no next IFD
-    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
-    return jpeg;
-}
-
 TEST(PhotoIntake, ExifOrientationIsAppliedAsTheFileLoaderDoes)
 {
     TempDir dir;

@@ -69,6 +69,18 @@ Bytes WithPassMark(Bytes bytes)
     return bytes;
 }
 
+Bytes WithExifOrientation(Bytes jpeg)
+{
+    const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,    // marker, length 34
+                        'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,        // TIFF header, IFD at 8
+                        0x00, 0x01,                                          // one entry
+                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01,      // orientation, SHORT, 1
+                        0x00, 0x06, 0x00, 0x00,                              // value 6
+                        0x00, 0x00, 0x00, 0x00};                             // no next IFD
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
 cv::Mat Solid(int width, int height, cv::Scalar bgr)
 {
     return cv::Mat(height, width, CV_8UC3, bgr);

@@ -45,6 +45,7 @@ TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
     EXPECT_EQ(declared->height, expected.height);
     EXPECT_EQ(declared->scans, expected.scans);
     EXPECT_EQ(declared->blockPixels, expected.blockPixels);
+    EXPECT_EQ(declared->unterminated, expected.unterminated);
 }
 
 TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
@@ -77,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"progressive_2828x2828_25_scans_marked.jpg", Verdict::ExportSize, {2828, 2828, 25}},
         HostileCase{"png_1bit_16000x16000.png", Verdict::Load, {16000, 16000, 1}},
         // Ends before the first scan: the decoder has nothing to show.
-        HostileCase{"truncated_before_scan.jpg", Verdict::Load, {360, 480, 0}},
-        // The decoder fills the missing rows, as the file loader does, and the face is still there.
-        HostileCase{"truncated_in_scan.jpg", Verdict::Pass, {360, 480, 1}},
+        HostileCase{"truncated_before_scan.jpg", Verdict::Load, {360, 480, 0, 0, true}},
+        // The decoder would make up the missing rows: a damaged photo.
+        HostileCase{"truncated_in_scan.jpg", Verdict::Load, {360, 480, 1, 0, true}},
         // Other formats that the decoder takes: bounded the same way, and accepted only by the mark.
         HostileCase{"pbm_300x400_marked.pbm", Verdict::PassMark, {300, 400, 1}},
         HostileCase{"pgm_comments_3x2.pgm", Verdict::Signature, {3, 2, 1}},
