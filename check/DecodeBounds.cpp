@@ -117,36 +117,37 @@ std::optional<DeclaredImage> ReadBmp(Bytes b)
     return DeclaredImage{magnitude(width), magnitude(height), 1};
 }
 
-// Netpbm P1 to P6: "P", the kind, then width and height as decimal numbers between blanks and
-// "#" comments, read the way the decoder reads them.
+// Netpbm P1 to P6: "P", the kind and a blank, then width, height and (but for bitmaps) the
+// largest sample value, read as the decoder reads them: blanks and "#" comments to the end of the
+// line before each number, and the one character after it taken as its end, whatever it is ("3#1"
+// is 3 and then 1). The decoder takes no header that ends within a number or its end.
 std::optional<DeclaredImage> ReadPnm(Bytes b)
 {
     if (b.size() < 3 || b[1] < '1' || b[1] > '6' || !std::isspace(b[2]))
         return std::nullopt;
     std::size_t at = 2;
     auto number = [&]() -> std::optional<std::uint64_t> {
-        while (at < b.size() && !std::isdigit(b[at])) {
-            if (b[at] == '#') {
+        for (; at < b.size() && !std::isdigit(b[at]); ++at) {
+            if (b[at] == '#')
                 while (at < b.size() && b[at] != '\n' && b[at] != '\r')
                     ++at;
-                ++at;
-            } else if (std::isspace(b[at])) {
-                ++at;
-            } else {
+            else if (!std::isspace(b[at]))
                 return std::nullopt;
-            }
         }
         std::uint64_t value = 0;
-        std::size_t start = at;
-        for (; at < b.size() && std::isdigit(b[at]) && value <= INT32_MAX; ++at)
-            value = value * 10 + (b[at] - '0');
-        if (at == start || value > INT32_MAX)
+        for (; at < b.size() && std::isdigit(b[at]); ++at)
+            if ((value = value * 10 + (b[at] - '0')) > INT32_MAX)
+                return std::nullopt;
+        if (at >= b.size())
             return std::nullopt;
+        ++at;
         return value;
     };
+    const bool bitmap = b[1] == '1' || b[1] == '4';
     auto width = number();
     auto height = width ? number() : std::nullopt;
-    if (!height)
+    auto maxValue = !height ? std::nullopt : bitmap ? std::optional<std::uint64_t>(1) : number();
+    if (!maxValue || *width == 0 || *height == 0 || *maxValue == 0 || *maxValue > 65535)
         return std::nullopt;
     return DeclaredImage{*width, *height, 1};
 }

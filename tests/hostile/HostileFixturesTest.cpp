@@ -55,6 +55,9 @@ TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
 
     EXPECT_EQ(VerdictName(result.verdict), VerdictName(GetParam().verdict));
     EXPECT_EQ(std::filesystem::exists(working), IsAccepted(result.verdict));
+    // The bounds held the size that the decoder then produced.
+    if (!result.photo.empty())
+        EXPECT_EQ(result.photo.total(), GetParam().declared.width * GetParam().declared.height);
     if (result.verdict == Verdict::Load) {
         EXPECT_TRUE(result.photo.empty());
         EXPECT_EQ(result.message.box, MessageBoxKind::Dialog);
@@ -85,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"pbm_300x400_marked.pbm", Verdict::PassMark, {300, 400, 1}},
         HostileCase{"pgm_comments_3x2.pgm", Verdict::Signature, {3, 2, 1}},
         HostileCase{"pgm_declares_30000x30000.pgm", Verdict::Load, {30000, 30000, 1}},
+        // The character after a number ends it, whatever it is: "3#1" is 3, then 1.
+        HostileCase{"pgm_hash_ends_width_3x1_marked.pgm", Verdict::PassMark, {3, 1, 1}},
+        HostileCase{"pgm_hash_ends_width_declares_9999x30000.pgm", Verdict::Load, {9999, 30000, 1}},
         HostileCase{"sunraster_200x300_marked.ras", Verdict::PassMark, {200, 300, 1}},
         HostileCase{"sunraster_declares_30000x30000.ras", Verdict::Load, {30000, 30000, 1}},
         HostileCase{"webp_300x400_marked.webp", Verdict::PassMark, {300, 400, 1}},
