@@ -5,21 +5,33 @@
 #include "ExportLayout.h"
 #include "FaceDetection.h"
 #include "FuzzScratch.h"
-#include "LibjpegScans.h"
+#include "Invariant.h"
+#include "LibjpegReading.h"
 #include "ProgramDirectory.h"
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 using namespace pravik;
+using fuzz::Require;
 
-void Require(bool holds)
+bool HasJpegSignature(std::span<const unsigned char> bytes)
 {
-    if (!holds)
-        std::abort();
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// What loading the file gives, in the three channels of a loaded photo.
+cv::Mat LoadedFromFile(const std::filesystem::path& path)
+{
+    cv::Mat loaded = cv::imread(path.string(), cv::IMREAD_ANYCOLOR);
+    if (loaded.channels() == 1)
+        cv::cvtColor(loaded, loaded, cv::COLOR_GRAY2BGR);
+    return loaded;
 }
 
 } // namespace
@@ -28,17 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const std::filesystem::path cascadePath = GetProgramDirectory() + kCascadeFileName;
     static const auto cascade = LoadCascade(cascadePath);
-    Require(cascade != nullptr);
+    Require(cascade != nullptr, "the installed cascade loads");
     static const std::filesystem::path photo = fuzz::ScratchDir() / "photo.jpg";
     static const std::filesystem::path working = fuzz::ScratchDir() / kWorkingFileName;
 
-    // The JPEG header reader of the decode bounds agrees with libjpeg's on what it lets through.
+    // libjpeg's own reading of the whole file is the reference for the JPEG header reader of the
+    // decode bounds, and for which JPEGs may load at all.
     std::span<const unsigned char> bytes(data, size);
     const auto declared = ReadDeclaredImage(bytes);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF && WithinDecodeBounds(bytes)) {
-        if (auto libjpeg = fuzz::ViewWithLibjpeg(bytes)) {
-            Require(libjpeg->width == declared->width && libjpeg->height == declared->height);
-            Require(libjpeg->scans <= declared->scans);
+    const bool jpeg = HasJpegSignature(bytes);
+    std::optional<LibjpegReading> libjpeg;
+    if (jpeg && declared && WithinDecodeBounds(*declared)) {
+        libjpeg = ReadWithLibjpeg(bytes);
+        if (libjpeg) {
+            Require(libjpeg->width == declared->width && libjpeg->height == declared->height,
+                    "the JPEG header reader declares the size that libjpeg reads");
+            Require(libjpeg->scans <= declared->scans, "the JPEG header reader counts every scan libjpeg reads");
         }
     }
 
@@ -46,20 +63,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove(working);
     CheckResult result = RunCheckSequence(photo, {cascadePath, cascade.get(), working});
 
-    Require(VerdictName(result.verdict) != "unknown");
-    Require(result.bytes == size);
+    Require(VerdictName(result.verdict) != "unknown", "the check ends in a known verdict");
+    Require(result.bytes == size, "the check measures the whole file");
     bool accepted = IsAccepted(result.verdict);
-    Require(accepted == (result.message.box == MessageBoxKind::None));
-    Require(accepted == result.workingFileWritten);
-    Require(accepted == std::filesystem::exists(working));
+    Require(accepted == (result.message.box == MessageBoxKind::None), "only an accepted photo shows no message");
+    Require(accepted == result.workingFileWritten, "an accepted photo, and only one, is written");
+    Require(accepted == std::filesystem::exists(working), "the working file exists exactly when accepted");
     if (accepted) {
-        Require(result.workingJpeg.size() + PASS_MARK.size() < kPhotoFileSizeLimit);
-        Require(std::filesystem::file_size(working) == result.workingJpeg.size());
+        Require(result.workingJpeg.size() + PASS_MARK.size() < kPhotoFileSizeLimit,
+                "an accepted photo can be exported under the size limit");
+        Require(std::filesystem::file_size(working) == result.workingJpeg.size(),
+                "the working file holds the working JPEG whole");
     }
     // The bounds were applied to the size that the decoder then produced (turned by EXIF or not).
     if (!result.photo.empty())
-        Require(declared && result.photo.total() == declared->width * declared->height);
+        Require(declared && result.photo.total() == declared->width * declared->height,
+                "the decoded photo has the size its header declares");
+    // A JPEG loads only when its image data is complete, and then exactly as loading the file does.
+    if (libjpeg && libjpeg->ranOutOfData)
+        Require(result.verdict == Verdict::Load, "a JPEG whose data runs out is not loaded");
+    if (jpeg && !result.photo.empty()) {
+        cv::Mat fromFile = LoadedFromFile(photo);
+        Require(fromFile.size() == result.photo.size() && fromFile.type() == result.photo.type()
+                    && cv::norm(fromFile, result.photo, cv::NORM_INF) == 0,
+                "a loaded JPEG equals what loading the file gives, pixel for pixel");
+    }
     if (result.verdict == Verdict::Pass)
-        Require(result.passedImage.cols == 295 && result.passedImage.rows == 413);
+        Require(result.passedImage.cols == 295 && result.passedImage.rows == 413,
+                "a passed photo is normalised to 295 x 413");
     return 0;
 }

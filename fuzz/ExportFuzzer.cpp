@@ -6,6 +6,7 @@
 #include "ExportLayout.h"
 #include "FaceDetection.h"
 #include "FuzzScratch.h"
+#include "Invariant.h"
 #include "PhotoExport.h"
 #include "ProgramDirectory.h"
 
@@ -13,7 +14,6 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -23,6 +23,7 @@ namespace {
 using namespace pravik;
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using fuzz::Require;
 
 enum class WorkingFault { None, Deleted, Replaced, Folder, kMaxValue = Folder };
 enum class TargetKind {
@@ -37,12 +38,6 @@ enum class TargetKind {
     kMaxValue = InMissingFolder
 };
 constexpr int kWriteErrors[] = {0, ENOSPC, EDQUOT, EIO, EACCES, EROFS};
-
-void Require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
 
 Bytes ReadAll(const fs::path& path)
 {
@@ -131,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     static const Bytes fallback = markedPass({200, 90, 40});
     static const Bytes otherCopy = markedPass({40, 40, 220});
-    Require(cascade != nullptr && !fallback.empty() && fallback != otherCopy);
+    Require(cascade != nullptr && !fallback.empty() && fallback != otherCopy,
+            "the cascade loads and the two fallback passes differ");
 
     FuzzedDataProvider input(data, size);
     auto fault = input.ConsumeEnum<WorkingFault>();
@@ -155,19 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExportOutcome outcome = ExportPhoto(scene.working, scene.target, passed, writer);
     auto after = Snapshot(dir);
 
-    Require(!outcome.message.empty());
+    Require(!outcome.message.empty(), "every export outcome has a message");
     if (outcome.status != ExportStatus::Saved) {
-        Require(after == before);
+        Require(after == before, "an export that did not save leaves every file as it was");
         return 0;
     }
-    Require(fault == WorkingFault::None && scene.writable && writeError == 0);
+    Require(fault == WorkingFault::None && scene.writable && writeError == 0,
+            "an export saves only an undisturbed working file to a writable target");
     Bytes exported = passed;
     exported.insert(exported.end(), PASS_MARK.begin(), PASS_MARK.end());
-    Require(ReadAll(scene.writtenFile) == exported);
+    Require(ReadAll(scene.writtenFile) == exported, "the saved export is the passed photo and the pass mark");
     before.erase(scene.writtenFile);
     after.erase(scene.writtenFile);
-    Require(after == before);
+    Require(after == before, "a saved export changes no other file");
     Require(RunCheckSequence(scene.writtenFile, {cascadePath, cascade.get(), std::nullopt}).verdict
-            == Verdict::PassMark);
+                == Verdict::PassMark,
+            "a saved export opens again as a marked photo");
     return 0;
 }
