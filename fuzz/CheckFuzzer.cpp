@@ -79,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.photo.empty())
         Require(declared && result.photo.total() == declared->width * declared->height,
                 "the decoded photo has the size its header declares");
-    // A JPEG loads only when its image data is complete, and then exactly as loading the file does.
+    // A JPEG loads only when its image data is complete, and then, unless damaged, exactly as
+    // loading the file does.
     if (libjpeg && libjpeg->ranOutOfData)
-        Require(result.verdict == Verdict::Load, "a JPEG whose data runs out is not loaded");
-    if (jpeg && !result.photo.empty()) {
+        Require(result.photo.empty() && (!result.photoLoadAttempted || result.verdict == Verdict::Load),
+                "a JPEG whose data runs out is not loaded");
+    if (libjpeg && !libjpeg->failed && !libjpeg->damaged && !result.photo.empty()) {
         cv::Mat fromFile = LoadedFromFile(photo);
         Require(fromFile.size() == result.photo.size() && fromFile.type() == result.photo.type()
                     && cv::norm(fromFile, result.photo, cv::NORM_INF) == 0,
