@@ -61,6 +61,7 @@ void HttpSession::ReadHeader()
         return Close();
     m_route = Route::Unknown;
     m_bodyLength = 0;
+    m_started = std::chrono::steady_clock::now();
     m_parser.emplace();
     m_parser->header_limit(kHeaderLimit);
     // The declared length is judged once the headers are in, with the route known.
@@ -79,6 +80,11 @@ void HttpSession::OnHeader(beast::error_code error)
         m_busy = true;
         m_started = std::chrono::steady_clock::now();
         return Respond(ErrorAnswer(431, "the request headers are too large"), true);
+    }
+    if (error == beast::error::timeout && (m_parser->got_some() || m_buffer.size() > 0)) {
+        // Cut off halfway through its headers; the deadline has closed the socket.
+        Log(408, std::nullopt);
+        return Close();
     }
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
         error == asio::error::operation_aborted || error == asio::error::connection_reset ||
