@@ -2,22 +2,14 @@
 
 #include "ExportLayout.h"
 #include "FaceRules.h"
+#include "FormatText.h"
 #include "MeasureBackground.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace pravik {
 
 namespace {
-
-template <typename... Args>
-std::string Format(const char* format, Args... args)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 // A percentage to one decimal, rounded away from the bound it missed, so that a share just short
 // of 20 % never reads "20.0%".
@@ -28,18 +20,13 @@ std::string PercentText(double percent, double minPercent, double maxPercent)
         shown = std::floor(percent * 10) / 10;
     else if (percent > maxPercent)
         shown = std::ceil(percent * 10) / 10;
-    return Format("%.1f%%", shown);
-}
-
-int WholePercent(double fraction)
-{
-    return static_cast<int>(std::lround(fraction * 100));
+    return FormatText("%.1f%%", shown);
 }
 
 std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, double minShare, double maxShare)
 {
     const double percent = 100.0 * faceSide / photoSide;
-    return Format("脸部%s：%d 像素，为照片%s（%d 像素）的 %s，要求 %d%%～%d%%。", dimension, faceSide, dimension,
+    return FormatText("脸部%s：%d 像素，为照片%s（%d 像素）的 %s，要求 %d%%～%d%%。", dimension, faceSide, dimension,
                   photoSide, PercentText(percent, 100 * minShare, 100 * maxShare).c_str(), WholePercent(minShare),
                   WholePercent(maxShare));
 }
@@ -47,8 +34,8 @@ std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, do
 std::string NeededLine(const char* dimension, SideRange allowed)
 {
     if (allowed.min > allowed.max)
-        return Format("这张照片的%s无法满足这一要求。", dimension);
-    return Format("要通过检测，脸部%s应为 %d～%d 像素。", dimension, allowed.min, allowed.max);
+        return FormatText("这张照片的%s无法满足这一要求。", dimension);
+    return FormatText("要通过检测，脸部%s应为 %d～%d 像素。", dimension, allowed.min, allowed.max);
 }
 
 std::string FaceLines(const CheckResult& r, bool widthFailed)
@@ -67,17 +54,17 @@ std::string RejectionDetails(const CheckResult& r)
 {
     switch (r.verdict) {
     case Verdict::Size:
-        return Format("文件大小：%zu 字节，须小于 %zu 字节，需至少减少 %zu 字节。", r.bytes, kPhotoFileSizeLimit,
+        return FormatText("文件大小：%zu 字节，须小于 %zu 字节，需至少减少 %zu 字节。", r.bytes, kPhotoFileSizeLimit,
                       r.bytes - kPhotoFileSizeLimit + 1);
     case Verdict::MinSize:
-        return Format("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows, kMinPhotoWidth,
+        return FormatText("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows, kMinPhotoWidth,
                       kMinPhotoHeight);
     case Verdict::Background:
-        return Format("白色背景占比：%s，至少需要 %.0f%%。",
+        return FormatText("白色背景占比：%s，至少需要 %.0f%%。",
                       PercentText(*r.backgroundShare, kMinBackgroundShare, 100).c_str(), kMinBackgroundShare);
     case Verdict::NoFace:
     case Verdict::MultipleFaces:
-        return Format("检测到的人脸：%d 张，须恰好 1 张。", r.faceCount.value_or(0));
+        return FormatText("检测到的人脸：%d 张，须恰好 1 张。", r.faceCount.value_or(0));
     case Verdict::FaceWidth:
         return FaceLines(r, true);
     case Verdict::FaceHeight:

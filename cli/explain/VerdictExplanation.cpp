@@ -3,39 +3,26 @@
 #include "ExportLayout.h"
 #include "FaceDetection.h"
 #include "FaceRules.h"
+#include "FormatText.h"
 #include "MeasureBackground.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace pravik {
 
 namespace {
 
-template <typename... Args>
-std::string Format(const char* format, Args... args)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
-int Percent(double fraction)
-{
-    return static_cast<int>(std::lround(fraction * 100.0));
-}
-
 std::string BackgroundLine(const CheckResult& r)
 {
-    return Format("White background: %.1f%% of the scanned area (at least %.0f%% needed).",
+    return FormatText("White background: %.1f%% of the scanned area (at least %.0f%% needed).",
                   *r.backgroundShare, kMinBackgroundShare);
 }
 
 // One face measure against the photo's side and the share the rule allows.
 std::string FaceLine(const char* measure, int faceSide, int photoSide, double minShare, double maxShare)
 {
-    return Format("Face %s: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).", measure, faceSide,
-                  100.0 * faceSide / photoSide, photoSide, Percent(minShare), Percent(maxShare));
+    return FormatText("Face %s: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).", measure, faceSide,
+                  100.0 * faceSide / photoSide, photoSide, WholePercent(minShare), WholePercent(maxShare));
 }
 
 std::string FaceWidthLine(const CheckResult& r)
@@ -52,13 +39,13 @@ std::string NoFaceLine(const CheckResult& r)
 {
     const int detectionWidth = DetectionImageSize(r.photo.size(), kDetectionScale).width;
     const int smallest = static_cast<int>(std::lround(MinimumFaceSide(detectionWidth) * kDetectionScale));
-    return Format("The detector found no frontal face of %d px or more, looking straight ahead.", smallest);
+    return FormatText("The detector found no frontal face of %d px or more, looking straight ahead.", smallest);
 }
 
 // What the face would have to measure, in pixels, to pass the rule that failed.
 std::string NeededLine(const char* dimension, int photoSide, double minShare, double maxShare)
 {
-    return Format("To pass, the face would need to be %d to %d px %s.", static_cast<int>(std::ceil(minShare * photoSide)),
+    return FormatText("To pass, the face would need to be %d to %d px %s.", static_cast<int>(std::ceil(minShare * photoSide)),
                   static_cast<int>(std::floor(maxShare * photoSide)), dimension);
 }
 
@@ -75,9 +62,9 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
         return {"REJECTED: file cannot be opened", {"The file is missing, not a regular file, or not readable."}};
     case Verdict::Size:
         return {"REJECTED: file too large",
-                {Format("The file has %zu bytes; it must have fewer than %zu.", r.bytes, kPhotoFileSizeLimit)}};
+                {FormatText("The file has %zu bytes; it must have fewer than %zu.", r.bytes, kPhotoFileSizeLimit)}};
     case Verdict::Seek:
-        return {"REJECTED: file too short", {Format("The file has only %zu bytes.", r.bytes)}};
+        return {"REJECTED: file too short", {FormatText("The file has only %zu bytes.", r.bytes)}};
     case Verdict::Read:
         return {"REJECTED: file cannot be read", {"Reading the file failed."}};
     case Verdict::Load:
@@ -94,7 +81,7 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
                  "Only .jpg and .jpeg photos are accepted."}};
     case Verdict::MinSize:
         return {"REJECTED: photo too small",
-                {Format("The photo is %d x %d pixels; at least 190 x 254 are needed.", r.photo.cols,
+                {FormatText("The photo is %d x %d pixels; at least 190 x 254 are needed.", r.photo.cols,
                         r.photo.rows)}};
     case Verdict::Background:
         return {"REJECTED: background not white enough", {BackgroundLine(r), kScanLegend, kWhiteRule,
@@ -120,13 +107,13 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
         return {"REJECTED: working file not written", {"passed.jpg could not be written beside the program."}};
     case Verdict::ExportSize:
         return {"REJECTED: cannot be exported small enough",
-                {Format("Even the lowest JPEG quality gives %zu bytes or more.", kPhotoFileSizeLimit)}};
+                {FormatText("Even the lowest JPEG quality gives %zu bytes or more.", kPhotoFileSizeLimit)}};
     case Verdict::Pass:
         break;
     }
     return {"PASS",
             {BackgroundLine(r), FaceWidthLine(r), FaceHeightLine(r),
-             Format("The crop (magenta, %d x %d) becomes the 295 x 413 registration photo.", r.crop->width,
+             FormatText("The crop (magenta, %d x %d) becomes the 295 x 413 registration photo.", r.crop->width,
                     r.crop->height)}};
 }
 

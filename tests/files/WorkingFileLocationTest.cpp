@@ -4,19 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 using namespace pravik;
 using namespace pravik::test;
 namespace fs = std::filesystem;
 
-mode_t Mode(const fs::path& path)
+fs::perms Mode(const fs::path& path)
 {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
+    return fs::status(path).permissions();
 }
 
 TEST(UserStateFolderTest, FollowsXdgStateHomeOnlyWhenAbsolute)
@@ -54,9 +50,9 @@ TEST(WorkingFileLocationTest, PreparesTheStateFolderPrivately)
     fs::permissions(home / ".local", fs::perms(0755));
     const fs::path folder = home / ".local/state/pravik";
     ASSERT_TRUE(PrepareWorkingFolder({folder / kWorkingFileName, true}));
-    EXPECT_EQ(Mode(home / ".local"), 0755u);
-    EXPECT_EQ(Mode(home / ".local/state"), 0700u);
-    EXPECT_EQ(Mode(folder), 0700u);
+    EXPECT_EQ(Mode(home / ".local"), fs::perms(0755));
+    EXPECT_EQ(Mode(home / ".local/state"), fs::perms(0700));
+    EXPECT_EQ(Mode(folder), fs::perms(0700));
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_TRUE(PrepareWorkingFolder({folder / kWorkingFileName, true})) << "again, once it exists";
 
