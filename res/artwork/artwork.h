@@ -10,3 +10,4 @@ QImage drawSaveImage(qreal scale);
 QImage drawExitImage(qreal scale);
 QImage drawPlaceholder(qreal scale); // 160 x 210, the empty preview
 QImage drawAppIcon(int size);        // square, with alpha, `size` pixels
+bool writeScalableAppIcon(const QString& path); // the same drawing as SVG

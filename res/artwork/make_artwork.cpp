@@ -1,5 +1,6 @@
 // Draws the window's pictures, each at 1x ("name.png") and 2x ("name@2x.png"), and the program's
-// icon in every size of the hicolor theme ("icons/hicolor/NxN/apps/pravik.png"), as PNG files.
+// icon in every size of the hicolor theme ("icons/hicolor/NxN/apps/pravik.png") and as SVG
+// ("icons/hicolor/scalable/apps/pravik.svg").
 // Usage: make_artwork <output folder>
 
 #include "artwork.h"
@@ -65,6 +66,11 @@ int main(int argc, char** argv)
         const QString sub = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
         if (!folder.mkpath(sub) || !save(drawAppIcon(size), folder.filePath(sub + "/pravik.png"), true))
             return 1;
+    }
+    const QString scalable = QStringLiteral("icons/hicolor/scalable/apps");
+    if (!folder.mkpath(scalable) || !writeScalableAppIcon(folder.filePath(scalable + "/pravik.svg"))) {
+        std::fprintf(stderr, "make_artwork: cannot write the scalable icon\n");
+        return 1;
     }
     return 0;
 }
