@@ -17,7 +17,6 @@ struct Reader {
     bool bytesEnded = false;
     bool inScan = false;
     bool ranOut = false;
-    bool damaged = false;
 };
 
 Reader& ReaderOf(j_common_ptr info) { return *reinterpret_cast<Reader*>(info->err); }
@@ -41,11 +40,8 @@ void NoteWarning(j_common_ptr info, int level)
     case JWRN_HIT_MARKER: // a Huffman decoder needed bits that were not there
         if (reader.bytesEnded)
             reader.ranOut = true;
-        else
-            reader.damaged = true;
         break;
-    case JWRN_EXTRANEOUS_DATA: break;
-    default: reader.damaged = true; break;
+    default: break;
     }
 }
 
@@ -109,7 +105,7 @@ std::optional<LibjpegReading> ReadWithLibjpeg(std::span<const unsigned char> jpe
     LibjpegReading reading{width, height, scans, !finished};
     if (finished) {
         reading.ranOutOfData = reader.ranOut || (reader.bytesEnded && !AllScansArrived(info, scanned));
-        reading.damaged = reader.damaged;
+        reading.suppliedEnd = reader.bytesEnded;
     }
     jpeg_destroy_decompress(&info);
     if (!headerRead)

@@ -14,9 +14,7 @@ struct LibjpegReading {
     int scans = 0;             // start-of-scan markers read, up to the end or the error
     bool failed = false;       // libjpeg stopped with an error after the header
     bool ranOutOfData = false; // the bytes ended before the image data was complete
-    // libjpeg decoded around damaged data (a warning other than the end of the bytes, or bytes
-    // between segments): a decoder over memory may then differ from one over the file.
-    bool damaged = false;
+    bool suppliedEnd = false;  // libjpeg read to the end of the bytes and supplied the end marker
 };
 
 // Reads every scan without producing the image. Empty when libjpeg cannot read the header.

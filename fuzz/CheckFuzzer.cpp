@@ -25,13 +25,21 @@ bool HasJpegSignature(std::span<const unsigned char> bytes)
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-// What loading the file gives, in the three channels of a loaded photo.
+cv::Mat InThreeChannels(cv::Mat decoded)
+{
+    if (decoded.channels() == 1)
+        cv::cvtColor(decoded, decoded, cv::COLOR_GRAY2BGR);
+    return decoded;
+}
+
 cv::Mat LoadedFromFile(const std::filesystem::path& path)
 {
-    cv::Mat loaded = cv::imread(path.string(), cv::IMREAD_ANYCOLOR);
-    if (loaded.channels() == 1)
-        cv::cvtColor(loaded, loaded, cv::COLOR_GRAY2BGR);
-    return loaded;
+    return InThreeChannels(cv::imread(path.string(), cv::IMREAD_ANYCOLOR));
+}
+
+bool Same(const cv::Mat& a, const cv::Mat& b)
+{
+    return a.size() == b.size() && a.type() == b.type() && (a.empty() || cv::norm(a, b, cv::NORM_INF) == 0);
 }
 
 } // namespace
@@ -79,16 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.photo.empty())
         Require(declared && result.photo.total() == declared->width * declared->height,
                 "the decoded photo has the size its header declares");
-    // A JPEG loads only when its image data is complete, and then, unless damaged, exactly as
-    // loading the file does.
+    // A JPEG loads only when its image data is complete; one that libjpeg reads to the end of its
+    // bytes takes the decoder's path for a file without an end marker, and loads as loading the
+    // file does. libjpeg-turbo can decode damaged data one way from one buffer and another from a
+    // file: compared only where the same bytes, ended, load alike both ways.
     if (libjpeg && libjpeg->ranOutOfData)
         Require(result.photo.empty() && (!result.photoLoadAttempted || result.verdict == Verdict::Load),
                 "a JPEG whose data runs out is not loaded");
-    if (libjpeg && !libjpeg->failed && !libjpeg->damaged && !result.photo.empty()) {
-        cv::Mat fromFile = LoadedFromFile(photo);
-        Require(fromFile.size() == result.photo.size() && fromFile.type() == result.photo.type()
-                    && cv::norm(fromFile, result.photo, cv::NORM_INF) == 0,
-                "a loaded JPEG equals what loading the file gives, pixel for pixel");
+    if (libjpeg && libjpeg->suppliedEnd)
+        Require(declared->unterminated, "a JPEG that libjpeg reads to its end is taken for one without an end marker");
+    if (jpeg && declared && declared->unterminated && !result.photo.empty()) {
+        static const std::filesystem::path endedPath = fuzz::ScratchDir() / "ended.jpg";
+        std::vector<unsigned char> ended(bytes.begin(), bytes.end());
+        ended.insert(ended.end(), {0xFF, 0xD9});
+        fuzz::WriteInput(endedPath, ended);
+        if (Same(LoadedFromFile(endedPath), InThreeChannels(cv::imdecode(ended, cv::IMREAD_ANYCOLOR))))
+            Require(Same(LoadedFromFile(photo), result.photo),
+                    "a JPEG without an end marker loads as loading the file gives it, pixel for pixel");
     }
     if (result.verdict == Verdict::Pass)
         Require(result.passedImage.cols == 295 && result.passedImage.rows == 413,
