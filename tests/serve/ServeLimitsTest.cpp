@@ -101,6 +101,7 @@ TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
 TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnce)
 {
     ServeProcess server({"--max-connections", "2"});
+    std::this_thread::sleep_for(300ms); // until the readiness probe's connection is gone
     test::RawConnection first(server.Port());
     test::RawConnection second(server.Port());
     std::this_thread::sleep_for(200ms);
@@ -117,7 +118,9 @@ TEST_F(ServeLimitsTest, SigtermLetsRequestsInFlightFinishAndExitsZero)
         std::vector<std::future<test::Reply>> inFlight;
         for (int i = 0; i < 3; ++i)
             inFlight.push_back(std::async(std::launch::async, [&] {
-                return test::Post(server.Port(), "/v1/check", m_photo, "image/jpeg");
+                test::Request request(boost::beast::http::verb::post, "/v1/check", 11);
+                request.body() = m_photo;
+                return test::Send(server.Port(), std::move(request), true);
             }));
         std::this_thread::sleep_for(300ms);
         server.Signal(signal);

@@ -27,7 +27,7 @@ void SetReceiveTimeout(tcp::socket& socket, std::chrono::milliseconds limit)
 
 } // namespace
 
-Reply Send(unsigned short port, Request request)
+Reply Send(unsigned short port, Request request, bool keepAlive)
 {
     asio::io_context io;
     tcp::socket socket(io);
@@ -38,6 +38,7 @@ Reply Send(unsigned short port, Request request)
         return reply;
     SetReceiveTimeout(socket, std::chrono::seconds(20));
     request.set(http::field::host, "127.0.0.1");
+    request.keep_alive(keepAlive);
     request.prepare_payload();
     http::write(socket, request, error);
     beast::flat_buffer buffer;

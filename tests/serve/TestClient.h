@@ -11,8 +11,9 @@ namespace pravik::test {
 using Request = boost::beast::http::request<boost::beast::http::string_body>;
 using Reply = boost::beast::http::response<boost::beast::http::string_body>;
 
-// One request on a fresh loopback connection; a status of 0 when no answer came within 20 s.
-Reply Send(unsigned short port, Request request);
+// One request on a fresh loopback connection, closed after the answer unless `keepAlive`; a status
+// of 0 when no answer came within 20 s.
+Reply Send(unsigned short port, Request request, bool keepAlive = false);
 Reply Post(unsigned short port, const std::string& target, std::string body, const std::string& contentType);
 Reply Get(unsigned short port, const std::string& target);
 
