@@ -4,8 +4,8 @@
 #include "FormButton.h"
 #include "PhotoExport.h"
 #include "PreviewArea.h"
-#include "RejectionDetails.h"
 #include "Prompts.h"
+#include "RejectionDetails.h"
 #include "UnsavedPassed.h"
 #include "WindowLayout.h"
 
