@@ -115,9 +115,9 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     app.footer("Each result is one line: path, verdict and message, separated by tabs; a backslash, tab, "
                "newline or carriage return in the path is written as \\\\, \\t, \\n or \\r. With --json, a "
                "path that is not UTF-8 is followed by a field of its name with _base64 appended, holding its "
-               "exact bytes.\n"
+               "exact bytes.\n\n"
                "Named files are checked whatever their name. When no file is named and the folders hold no "
-               "photo, the run says \"no photos found\" and fails.\n"
+               "photo, the run says \"no photos found\" and fails.\n\n"
                "Exit status: 0 when every photo was accepted; 1 when a photo was not accepted, an output could "
                "not be written or no photo was found; 2 on a usage error.");
 

@@ -32,6 +32,9 @@ Bytes WithPassMark(Bytes bytes);
 // A JPEG with an EXIF orientation of 6, "rotate 90 degrees clockwise to view", just after SOI.
 Bytes WithExifOrientation(Bytes jpeg);
 
+// The permission bits of a file, setuid, setgid and sticky included; nothing when it is not there.
+std::optional<unsigned> FileMode(const std::filesystem::path& path);
+
 // Sets an environment variable, or unsets it for nullopt, until the object goes.
 class ScopedEnvironment {
 public:

@@ -93,30 +93,28 @@ TEST(AwkwardNamesTest, JsonKeepsNamesThatAreNotUtf8ApartAndRecoverable)
 }
 
 // The whole way through the program, with the export and the explanation named after the photo.
-TEST(AwkwardNamesTest, EveryFileKeepsItsOwnResultWhateverItsName)
-{
-    const fs::path photo = test::TestPhotograph("id_white_01.jpg");
-    if (photo.empty())
-        GTEST_SKIP() << "test photographs not found";
-    TempDir dir;
-    const std::vector<std::string> names = {"a\tb.jpg", "c\nd.jpg", "e\\f.jpg", "caf\xe8.jpg", "caf\xe9.jpg"};
-    fs::create_directories(dir / "photos");
-    for (const std::string& name : names)
-        fs::copy_file(photo, dir / "photos" / name);
-    const std::string folder = Quoted((dir / "photos").string());
+using AwkwardNamesCommandTest = test::PhotoCommandTest;
 
-    const auto text = Check(dir, folder);
+TEST_F(AwkwardNamesCommandTest, EveryFileKeepsItsOwnResultWhateverItsName)
+{
+    const std::vector<std::string> names = {"a\tb.jpg", "c\nd.jpg", "e\\f.jpg", "caf\xe8.jpg", "caf\xe9.jpg"};
+    fs::create_directories(m_dir / "photos");
+    for (const std::string& name : names)
+        fs::copy_file(m_photo, m_dir / "photos" / name);
+    const std::string folder = Quoted((m_dir / "photos").string());
+
+    const auto text = Check(m_dir, folder);
     EXPECT_EQ(text.status, 0) << text.err;
     std::set<std::string> files;
     for (const std::string& line : text.out)
         files.insert(Unescaped(line.substr(0, line.find('\t'))));
     std::set<std::string> expected;
     for (const std::string& name : names)
-        expected.insert((dir / "photos" / name).string());
+        expected.insert((m_dir / "photos" / name).string());
     EXPECT_EQ(files, expected);
 
-    const auto json = Check(dir, "--json --export " + Quoted((dir / "export").string()) + " --explain " +
-                                     Quoted((dir / "explain").string()) + " " + folder);
+    const auto json = Check(m_dir, "--json --export " + Quoted((m_dir / "export").string()) + " --explain " +
+                                     Quoted((m_dir / "explain").string()) + " " + folder);
     EXPECT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(json.out.size(), names.size());
     files.clear();

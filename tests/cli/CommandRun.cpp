@@ -42,4 +42,11 @@ Outcome Check(const TempDir& dir, const std::string& arguments, const std::strin
     return run;
 }
 
+void PhotoCommandTest::SetUp()
+{
+    m_photo = TestPhotograph("id_white_01.jpg");
+    if (m_photo.empty())
+        GTEST_SKIP() << "test photographs not found";
+}
+
 } // namespace pravik::test

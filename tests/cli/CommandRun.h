@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,5 +24,13 @@ Outcome Check(const TempDir& dir, const std::string& arguments, const std::strin
 
 // `text` as one shell word.
 std::string Quoted(const std::string& text);
+
+// A fresh folder and a photograph that passes; skipped where the test photographs are absent.
+class PhotoCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    TempDir m_dir;
+    std::filesystem::path m_photo;
+};
 
 } // namespace pravik::test

@@ -179,10 +179,8 @@ TEST_F(CommandTest, EveryOutputFollowsTheUmaskUnderManyWorkers)
     for (const auto& entry : fs::recursive_directory_iterator(m_dir.path())) {
         if (!entry.is_regular_file() || entry.path().parent_path().filename() == "photos")
             continue;
-        struct stat status {};
-        ::stat(entry.path().c_str(), &status);
         ++written;
-        if ((status.st_mode & 0777) != 0600)
+        if (test::FileMode(entry.path()) != 0600u)
             tooOpen.push_back(entry.path().filename().string());
     }
     EXPECT_TRUE(tooOpen.empty()) << tooOpen.size() << " files, the first " << tooOpen.front();

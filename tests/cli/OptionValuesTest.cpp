@@ -24,18 +24,16 @@ std::set<fs::path> Tree(const fs::path& root)
     return entries;
 }
 
-TEST(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
+using OptionValuesTest = test::PhotoCommandTest;
+
+TEST_F(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
 {
-    const fs::path photo = test::TestPhotograph("id_white_01.jpg");
-    if (photo.empty())
-        GTEST_SKIP() << "test photographs not found";
-    TempDir dir;
-    const fs::path photos = dir / "photos";
+    const fs::path photos = m_dir / "photos";
     fs::create_directories(photos / "inner");
-    fs::copy_file(photo, photos / "me.jpg");
-    test::WriteBytes(dir / "afile", {'x'});
+    fs::copy_file(m_photo, photos / "me.jpg");
+    test::WriteBytes(m_dir / "afile", {'x'});
     const std::string folder = Quoted(photos.string());
-    const std::string file = Quoted((dir / "afile").string());
+    const std::string file = Quoted((m_dir / "afile").string());
     const std::string jobs = "a whole number from 1 to 256";
 
     struct Case {
@@ -58,36 +56,36 @@ TEST(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
         {"--shard 3/3 " + folder, "--shard: expected K/N"},
         {"--export= " + folder, "--export: expected a folder, got nothing"},
         {"--export '' " + folder, "--export: expected a folder"},
-        {"--export " + file + " " + folder, "--export: " + (dir / "afile").string() + " is not a folder"},
-        {"--export " + Quoted((dir / "afile" / "sub").string()) + " " + folder, "--export: cannot create"},
+        {"--export " + file + " " + folder, "--export: " + (m_dir / "afile").string() + " is not a folder"},
+        {"--export " + Quoted((m_dir / "afile" / "sub").string()) + " " + folder, "--export: cannot create"},
         {"--export " + folder + " " + folder, "--export: " + photos.string() + " is inside the folder to check"},
         {"--export " + Quoted((photos / "inner" / ".." / "out/").string()) + " " + folder,
          "is inside the folder to check"},
         {"--export " + Quoted(photos.string()) + " " + Quoted((photos / "me.jpg").string()),
          "--export: " + photos.string() + " holds the photo to check"},
         {"--explain= " + folder, "--explain: expected a folder, got nothing"},
-        {"--explain " + file + " " + folder, "--explain: " + (dir / "afile").string() + " is not a folder"},
-        {"--explain " + Quoted((dir / "afile" / "sub").string()) + " " + folder, "--explain: cannot create"},
+        {"--explain " + file + " " + folder, "--explain: " + (m_dir / "afile").string() + " is not a folder"},
+        {"--explain " + Quoted((m_dir / "afile" / "sub").string()) + " " + folder, "--explain: cannot create"},
         // "--csv=" once took the next argument as the table's name.
         {"--csv= --json " + folder, "--csv: expected a file name, got nothing"},
         {"--csv '' " + folder, "--csv: expected a file name"},
         {"--csv " + folder + " " + folder, "--csv: " + photos.string() + " is a folder"},
-        {"--csv " + Quoted((dir / "missing" / "t.csv").string()) + " " + folder, "--csv: there is no folder"},
+        {"--csv " + Quoted((m_dir / "missing" / "t.csv").string()) + " " + folder, "--csv: there is no folder"},
         {"--csv " + Quoted((photos / "me.jpg").string()) + " " + folder, "is one of the photos to check"},
         {"--no-such-option " + folder, "--no-such-option"},
         {"", "FILE"},
     };
-    const std::set<fs::path> before = Tree(dir.path());
+    const std::set<fs::path> before = Tree(m_dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Outcome run = Check(dir, c.arguments);
+        const Outcome run = Check(m_dir, c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.err.rfind("pravik-check: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_LT(run.err.size(), 200u) << run.err;
-        EXPECT_EQ(Tree(dir.path()), before);
+        EXPECT_EQ(Tree(m_dir.path()), before);
     }
 }
 

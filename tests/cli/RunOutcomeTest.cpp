@@ -22,16 +22,14 @@ std::size_t Occurrences(const std::string& text, const std::string& part)
 }
 
 // A full disk and a failing device: each output that fails says so once, and the run fails.
-TEST(RunOutcomeTest, AFailedWriteOfAnyOutputFailsTheRunAndIsSaidOnce)
+using WriteFailureTest = test::PhotoCommandTest;
+
+TEST_F(WriteFailureTest, AFailedWriteOfAnyOutputFailsTheRunAndIsSaidOnce)
 {
-    const fs::path photo = test::TestPhotograph("id_white_01.jpg");
-    if (photo.empty())
-        GTEST_SKIP() << "test photographs not found";
-    TempDir dir;
-    const std::string photos = Quoted(photo.string()) + " " + Quoted(photo.string());
+    const std::string photos = Quoted(m_photo.string()) + " " + Quoted(m_photo.string());
     // Through a link, so that a writer that replaced names instead of writing would only cut it.
-    fs::create_symlink("/dev/full", dir / "full");
-    const std::string full = Quoted((dir / "full").string());
+    fs::create_symlink("/dev/full", m_dir / "full");
+    const std::string full = Quoted((m_dir / "full").string());
 
     struct Case {
         std::string arguments;
@@ -39,27 +37,27 @@ TEST(RunOutcomeTest, AFailedWriteOfAnyOutputFailsTheRunAndIsSaidOnce)
         std::string said;
     };
     std::vector<Case> cases = {
-        {"--json " + photos, (dir / "full").string(), "standard output: No space left on device"},
-        {photos, (dir / "full").string(), "standard output: No space left on device"},
-        {"--csv " + full + " " + photos, "", "--csv " + (dir / "full").string() + ": not written"},
+        {"--json " + photos, (m_dir / "full").string(), "standard output: No space left on device"},
+        {photos, (m_dir / "full").string(), "standard output: No space left on device"},
+        {"--csv " + full + " " + photos, "", "--csv " + (m_dir / "full").string() + ": not written"},
     };
     test::ScratchMount disk(256 << 10);
     if (disk.mounted()) {
         fs::create_directories(disk.path() / "export");
         fs::create_directories(disk.path() / "explain");
         disk.Fill();
-        cases.push_back({"--export " + Quoted((disk.path() / "export").string()) + " " + Quoted(photo.string()), "",
+        cases.push_back({"--export " + Quoted((disk.path() / "export").string()) + " " + Quoted(m_photo.string()), "",
                          "not exported to"});
-        cases.push_back({"--explain " + Quoted((disk.path() / "explain").string()) + " " + Quoted(photo.string()),
+        cases.push_back({"--explain " + Quoted((disk.path() / "explain").string()) + " " + Quoted(m_photo.string()),
                          "", "no explanation written to"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Outcome run = Check(dir, c.arguments, c.stdoutTarget);
+        const Outcome run = Check(m_dir, c.arguments, c.stdoutTarget);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(Occurrences(run.err, c.said), 1u) << run.err;
     }
-    EXPECT_TRUE(fs::is_symlink(dir / "full"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "full"));
 }
 
 // An empty folder, PNGs only, a misspelt name that is an empty folder: nothing was checked, which

@@ -14,13 +14,6 @@ using namespace pravik;
 using namespace pravik::test;
 namespace fs = std::filesystem;
 
-mode_t ModeOf(const fs::path& path)
-{
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
 std::size_t EntryCount(const fs::path& dir)
 {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
@@ -45,7 +38,7 @@ TEST(AtomicFile, ReplacesTheTargetWhole)
     Bytes tail = {4, 5};
     ASSERT_TRUE(WriteFileAtomically(dir / "target", {head, tail}).ok);
     EXPECT_EQ(ReadBytes(dir / "target"), (Bytes{1, 2, 3, 4, 5}));
-    EXPECT_EQ(ModeOf(dir / "target"), 0640u) << "an existing file keeps its permissions";
+    EXPECT_EQ(FileMode(dir / "target"), 0640u) << "an existing file keeps its permissions";
     EXPECT_EQ(EntryCount(dir.path()), 1u) << "no temporary left";
 }
 
@@ -85,7 +78,7 @@ TEST(AtomicFile, NewFilesFollowTheUmaskUnderManyWriters)
     }
     std::size_t tooOpen = 0;
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        tooOpen += ModeOf(entry.path()) != 0640;
+        tooOpen += FileMode(entry.path()) != 0640;
     EXPECT_EQ(tooOpen, 0u);
     EXPECT_EQ(EntryCount(dir.path()), std::size_t{kThreads * kFilesEach});
     EXPECT_EQ(::umask(027), 027u) << "the process umask is left alone";
@@ -112,7 +105,7 @@ TEST(AtomicFile, CreationModeIsWhatTheCallerAsksLessTheUmask)
             ::chmod(target.c_str(), c.existing);
         }
         ASSERT_TRUE(WriteFileAtomically(target, {bytes}, c.asked).ok);
-        EXPECT_EQ(ModeOf(target), c.expected);
+        EXPECT_EQ(FileMode(target), c.expected);
     }
 }
 

@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace pravik;
 using namespace pravik::test;
 namespace fs = std::filesystem;
-
-fs::perms Mode(const fs::path& path)
-{
-    return fs::status(path).permissions();
-}
 
 TEST(UserStateFolderTest, FollowsXdgStateHomeOnlyWhenAbsolute)
 {
@@ -50,9 +47,9 @@ TEST(WorkingFileLocationTest, PreparesTheStateFolderPrivately)
     fs::permissions(home / ".local", fs::perms(0755));
     const fs::path folder = home / ".local/state/pravik";
     ASSERT_TRUE(PrepareWorkingFolder({folder / kWorkingFileName, true}));
-    EXPECT_EQ(Mode(home / ".local"), fs::perms(0755));
-    EXPECT_EQ(Mode(home / ".local/state"), fs::perms(0700));
-    EXPECT_EQ(Mode(folder), fs::perms(0700));
+    EXPECT_EQ(FileMode(home / ".local"), 0755u);
+    EXPECT_EQ(FileMode(home / ".local/state"), 0700u);
+    EXPECT_EQ(FileMode(folder), 0700u);
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_TRUE(PrepareWorkingFolder({folder / kWorkingFileName, true})) << "again, once it exists";
 
