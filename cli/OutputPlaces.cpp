@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 fs::path Absolute(const fs::path& path)
 {
     std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
+    const fs::path absolute = fs::absolute(path, error).lexically_normal();
+    fs::path resolved = fs::weakly_canonical(absolute, error);
     if (error)
-        resolved = fs::absolute(path).lexically_normal();
+        resolved = absolute;
     return resolved.has_filename() || !resolved.has_relative_path() ? resolved : resolved.parent_path();
 }
 
@@ -55,15 +56,20 @@ std::optional<std::string> RefuseExportAmongPhotos(const fs::path& exportDir, co
     return std::nullopt;
 }
 
-std::optional<std::string> RefuseTable(const fs::path& table, const std::vector<fs::path>& photos)
+std::optional<std::string> RefuseTable(const fs::path& table, const BatchOptions& options,
+                                       const std::vector<fs::path>& photos)
 {
     std::error_code error;
     const fs::file_status status = fs::status(table, error);
+    const fs::path absolute = Absolute(table);
     if (fs::is_directory(status))
         return "--csv: " + table.string() + " is a folder";
+    for (const auto& [option, folder] : {std::pair{"--export", options.exportDir}, {"--explain", options.explainDir}})
+        if (folder && absolute == Absolute(*folder))
+            return "--csv: " + table.string() + " is the folder of " + option;
     if (fs::exists(status) && !fs::is_regular_file(status))
         return std::nullopt; // a device or a pipe, written to as it is
-    const fs::path folder = Absolute(table).parent_path();
+    const fs::path folder = absolute.parent_path();
     if (!fs::is_directory(folder, error))
         return "--csv: there is no folder " + folder.string();
     if (!FolderWritable(folder))
@@ -100,7 +106,7 @@ std::optional<std::string> RefuseOutputs(const CommandLine& command, const std::
         if (auto refusal = RefuseFolder("--explain", *options.explainDir))
             return refusal;
     if (command.csvFile)
-        return RefuseTable(*command.csvFile, photos);
+        return RefuseTable(*command.csvFile, options, photos);
     return std::nullopt;
 }
 

@@ -18,7 +18,7 @@ struct Outcome {
 
 std::string ReadText(const std::filesystem::path& path);
 
-// Runs pravik-check with `arguments` (shell words) in a shell, its output kept in `dir`, or its
+// Runs pravik-check in `dir` with `arguments` (shell words), its output kept in `dir`, or its
 // standard output sent to `stdoutTarget` when one is given.
 Outcome Check(const TempDir& dir, const std::string& arguments, const std::string& stdoutTarget = {});
 

@@ -72,6 +72,11 @@ TEST_F(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
         {"--csv " + folder + " " + folder, "--csv: " + photos.string() + " is a folder"},
         {"--csv " + Quoted((m_dir / "missing" / "t.csv").string()) + " " + folder, "--csv: there is no folder"},
         {"--csv " + Quoted((photos / "me.jpg").string()) + " " + folder, "is one of the photos to check"},
+        {"--export photos/out photos", "--export: photos/out is inside the folder to check photos"},
+        {"--export photos/ photos/me.jpg", "--export: photos/ holds the photo to check photos/me.jpg"},
+        {"--csv photos photos", "--csv: photos is a folder"},
+        {"--csv ready --export ready photos", "--csv: ready is the folder of --export"},
+        {"--csv missing/t.csv photos", "--csv: there is no folder"},
         {"--no-such-option " + folder, "--no-such-option"},
         {"", "FILE"},
     };
@@ -87,6 +92,12 @@ TEST_F(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
         EXPECT_LT(run.err.size(), 200u) << run.err;
         EXPECT_EQ(Tree(m_dir.path()), before);
     }
+
+    // Good values, named relative to the working folder, are taken.
+    const Outcome good = Check(m_dir, "-j 2 --csv t.csv --export ready --explain why photos");
+    EXPECT_EQ(good.status, 0) << good.err;
+    for (const char* written : {"t.csv", "ready/me.jpg", "why/me.png"})
+        EXPECT_TRUE(fs::exists(m_dir / written)) << written;
 }
 
 } // namespace
