@@ -14,6 +14,7 @@ namespace pravik {
 namespace {
 
 constexpr const char* kProgram = "pravik-check: ";
+constexpr unsigned kMostJobs = 256; // a few megabytes each, for the cascade every worker loads
 
 std::optional<unsigned> ParseJobs(const std::string& text)
 {
@@ -55,8 +56,11 @@ public:
                 continue;
             if (option->get_expected_max() == 0)
                 return name + ": takes no value, got '" + std::string(value) + "'";
-            if (value.empty())
-                return name + ": expected " + m_accepts.at(option->get_name()) + ", got nothing";
+            if (value.empty()) {
+                const auto accepts = m_accepts.find(option->get_name());
+                return name + ": expected " + (accepts != m_accepts.end() ? accepts->second : option->get_type_name()) +
+                       ", got nothing";
+            }
         }
         return std::nullopt;
     }
@@ -79,7 +83,8 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     ValueRules rules;
     CLI::App app{"Checks portrait photos against the registration photo rules. Folders are "
                  "searched for *.jpg and *.jpeg files."};
-    app.failure_message([](const CLI::App*, const CLI::Error& error) { return kProgram + std::string(error.what()) + "\n"; });
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return kProgram + std::string(error.what()) + "\n"; });
 
     app.add_option("FILE", command.arguments, "Photo files and folders to check")->required()->type_name("PATH");
     app.add_flag("--json", command.json, "Print one JSON object per file (JSON Lines)");
@@ -103,9 +108,9 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     std::string marked = "accept";
     auto* markedOption = app.add_option(
         "--marked", marked, "Photos that carry the pass mark: accept them as they are (default), or check every rule");
-    markedOption->type_name("accept|recheck")->check(rules.Takes(markedOption, "accept or recheck", [](const std::string& text) {
-        return text == "accept" || text == "recheck";
-    }));
+    markedOption->type_name("accept|recheck")
+        ->check(rules.Takes(markedOption, "accept or recheck",
+                            [](const std::string& text) { return text == "accept" || text == "recheck"; }));
     auto* shard = app.add_option_function<std::string>(
         "--shard", [&](const std::string& text) { options.shard = *ParseShard(text); },
         "Check only part K of N of the files (every N-th from the K-th on, K counted from 0)");

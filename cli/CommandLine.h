@@ -19,7 +19,6 @@ struct CommandLine {
 };
 
 inline constexpr int kUsageError = 2;
-inline constexpr unsigned kMostJobs = 256;
 
 // The run the arguments ask for, or the exit status when they end it here: 0 once --help is
 // printed, kUsageError once a bad option value is said on stderr, in one line that names the

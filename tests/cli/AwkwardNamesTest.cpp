@@ -84,8 +84,9 @@ TEST(AwkwardNamesTest, JsonKeepsNamesThatAreNotUtf8ApartAndRecoverable)
         EXPECT_EQ(line.contains("file_base64"), !valid) << name;
         const std::string file = valid ? line["file"].get<std::string>() : FromBase64(line["file_base64"]);
         EXPECT_EQ(file, name);
-        EXPECT_EQ(line.contains("export_base64") ? FromBase64(line["export_base64"]) : line["export"].get<std::string>(),
-                  "out/" + name);
+        const std::string exported =
+            line.contains("export_base64") ? FromBase64(line["export_base64"]) : line["export"].get<std::string>();
+        EXPECT_EQ(exported, "out/" + name);
         EXPECT_EQ(line["verdict"], "pass");
     }
     const auto plain = nlohmann::ordered_json::parse(JsonLine({{"file", "照片.jpg"}, {"width", 360}}));

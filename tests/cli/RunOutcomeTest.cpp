@@ -71,7 +71,8 @@ TEST(RunOutcomeTest, NoPhotoFoundIsItsOwnOutcome)
     for (const std::string& folders : {Quoted((dir / "empty").string()), Quoted((dir / "pngs").string()),
                                        Quoted((dir / "empty").string()) + " " + Quoted((dir / "pngs").string())}) {
         SCOPED_TRACE(folders);
-        for (const std::string& options : {std::string(), std::string("--json "), "--csv " + Quoted((dir / "t.csv").string()) + " "}) {
+        const std::string table = "--csv " + Quoted((dir / "t.csv").string()) + " ";
+        for (const std::string& options : {std::string(), std::string("--json "), table}) {
             const Outcome run = Check(dir, options + folders);
             EXPECT_EQ(run.status, 1);
             EXPECT_TRUE(run.out.empty());
