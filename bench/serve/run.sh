@@ -70,13 +70,14 @@ batch=$(awk -v a="$batch_before" -v b="$batch_after" 'BEGIN { printf "%.2f", (a 
 # One worker's time per check at saturation; pausing that long after each answer halves the rate.
 pause=$(awk -v w="$workers" -v r="$rate" 'BEGIN { printf "%d", 1000 * w / r }')
 half=$(load "$workers" "$seconds" "$pause")
+half_share=$(ratio "$(field rate "$half")" "$rate")
 whole=$("$bin/pravik_check_stages_bench" --benchmark_filter='^WholeCheck$' --benchmark_min_time=2 2>/dev/null |
   awk '$1 == "WholeCheck" { t = $2; u = $3; if (u == "us") t /= 1000; if (u == "ns") t /= 1e6; if (u == "s") t *= 1000; printf "%.2f", t }')
 
-# 32 connections per worker, each pausing so that together they offer 4 x the saturation rate
+# 48 connections per worker, each pausing so that together they offer 4 x the saturation rate
 # (refusals come back at once, so nearly every connection keeps to its pause).
-overload_connections=$(( 32 * workers ))
-overload_pause=$(awk -v w="$workers" -v r="$rate" 'BEGIN { printf "%d", 8000 * w / r }')
+overload_connections=$(( 48 * workers ))
+overload_pause=$(awk -v w="$workers" -v r="$rate" 'BEGIN { printf "%d", 12000 * w / r }')
 overload=$(load "$overload_connections" "$overload_seconds" "$overload_pause")
 
 rss_start=$(rss_kb)
@@ -88,7 +89,7 @@ echo "batch   pravik-check -j $workers: $batch photos/s (before $batch_before, a
 echo "service saturation, $(( 2 * workers )) connections: $rate requests/s ($(field s200 "$saturation") x 200," \
   "$(field s503 "$saturation") x 503), p99 $(field p99_ms "$saturation") ms"
 echo "        service / batch = $(ratio "$rate" "$batch") (goal >= 0.9)"
-echo "half rate, pause $pause ms: $(field rate "$half") requests/s, p50 $(field p50_ms "$half") ms," \
+echo "half rate, pause $pause ms: $(field rate "$half") requests/s = $half_share x saturation, p50 $(field p50_ms "$half") ms," \
   "p99 $(field p99_ms "$half") ms; one WholeCheck $whole ms"
 echo "        p99 / WholeCheck = $(ratio "$(field p99_ms "$half")" "$whole") (goal <= 3)"
 echo "overload ${overload_seconds} s, $overload_connections connections, pause $overload_pause ms:" \
