@@ -1,5 +1,7 @@
 #include "FuzzScratch.h"
 
+#include "Invariant.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,8 +30,7 @@ void WriteInput(const std::filesystem::path& path, std::span<const unsigned char
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        std::abort();
+    Require(static_cast<bool>(out.flush()), "the scratch file is written whole");
 }
 
 } // namespace pravik::fuzz
