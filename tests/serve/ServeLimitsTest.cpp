@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace pravik {
@@ -24,6 +25,24 @@ std::string Photo()
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool Answers(test::RawConnection& connection)
+{
+    return connection.Send("GET /healthz HTTP/1.1\r\nHost: localhost\r\n\r\n") &&
+           connection.ReadToClose(500ms).starts_with("HTTP/1.1 200");
+}
+
+// A connection the server counts as open: it has answered on it. A loaded machine may still be
+// closing the readiness probe's connection, which counts too, so a refused one is tried again.
+std::unique_ptr<test::RawConnection> ServedConnection(unsigned short port)
+{
+    for (const auto giveUp = Clock::now() + 10s; Clock::now() < giveUp; std::this_thread::sleep_for(100ms)) {
+        auto connection = std::make_unique<test::RawConnection>(port);
+        if (Answers(*connection))
+            return connection;
+    }
+    return nullptr;
 }
 
 // Sends `head`, then one byte of `trickle` every 200 ms until the server hangs up; the seconds that took.
@@ -101,13 +120,13 @@ TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
 TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnce)
 {
     ServeProcess server({"--max-connections", "2"});
-    std::this_thread::sleep_for(300ms); // until the readiness probe's connection is gone
-    test::RawConnection first(server.Port());
-    test::RawConnection second(server.Port());
-    std::this_thread::sleep_for(200ms);
+    auto first = ServedConnection(server.Port());
+    ASSERT_TRUE(first);
+    auto second = ServedConnection(server.Port());
+    ASSERT_TRUE(second);
     test::RawConnection third(server.Port());
     EXPECT_TRUE(third.ClosedByPeer(2s));
-    EXPECT_FALSE(first.ClosedByPeer(100ms));
+    EXPECT_TRUE(Answers(*first));
 }
 
 TEST_F(ServeLimitsTest, SigtermLetsRequestsInFlightFinishAndExitsZero)
