@@ -2,15 +2,16 @@
 
 #include "CheckReport.h"
 #include "ExportedPhoto.h"
+#include "JsonLine.h"
 
 namespace pravik {
 
 namespace {
 
+// Upload names are the client's bytes, not always UTF-8: written as pravik-check writes names.
 std::string Dump(const nlohmann::ordered_json& json)
 {
-    // Upload names are the client's bytes, not always UTF-8.
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    return JsonLine(json) + '\n';
 }
 
 nlohmann::ordered_json ResultJson(const CheckResult& result, const std::optional<std::string>& name)
