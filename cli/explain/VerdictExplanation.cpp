@@ -43,10 +43,11 @@ std::string NoFaceLine(const CheckResult& r)
 }
 
 // What the face would have to measure, in pixels, to pass the rule that failed.
-std::string NeededLine(const char* dimension, int photoSide, double minShare, double maxShare)
+std::string NeededLine(const char* dimension, SideRange allowed)
 {
-    return FormatText("To pass, the face would need to be %d to %d px %s.", static_cast<int>(std::ceil(minShare * photoSide)),
-                  static_cast<int>(std::floor(maxShare * photoSide)), dimension);
+    if (allowed.min > allowed.max)
+        return "On this photo no face size in whole px passes.";
+    return FormatText("To pass, the face would need to be %d to %d px %s.", allowed.min, allowed.max, dimension);
 }
 
 const char* kScanLegend = "Green: counted as white. Red: the misses that ended each row's scan.";
@@ -95,11 +96,11 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     case Verdict::FaceWidth:
         return {r.face->width < kMinFaceWidth * r.photo.cols ? "REJECTED: face too narrow for the photo"
                                                              : "REJECTED: face too wide for the photo",
-                {FaceWidthLine(r), NeededLine("wide", r.photo.cols, kMinFaceWidth, kMaxFaceWidth), kBarRule}};
+                {FaceWidthLine(r), NeededLine("wide", AllowedFaceWidths(r.photo.cols)), kBarRule}};
     case Verdict::FaceHeight:
         return {r.face->height < kMinFaceHeight * r.photo.rows ? "REJECTED: face too short for the photo"
                                                                : "REJECTED: face too tall for the photo",
-                {FaceWidthLine(r), FaceHeightLine(r), NeededLine("tall", r.photo.rows, kMinFaceHeight, kMaxFaceHeight),
+                {FaceWidthLine(r), FaceHeightLine(r), NeededLine("tall", AllowedFaceHeights(r.photo.rows)),
                  kBarRule}};
     case Verdict::LibraryError:
         return {"REJECTED: the image library failed", {"Checking this photo raised an error in OpenCV."}};
