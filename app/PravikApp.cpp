@@ -1,8 +1,8 @@
-#include "PravikApp.h"
+#include "app/PravikApp.h"
 
-#include "PravikDlg.h"
-#include "PromptDialogs.h"
-#include "QtPrompts.h"
+#include "ui/PravikDlg.h"
+#include "ui/PromptDialogs.h"
+#include "ui/QtPrompts.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>

@@ -1,4 +1,4 @@
-#include "PravikApp.h"
+#include "app/PravikApp.h"
 
 int main(int argc, char** argv)
 {

@@ -1,15 +1,15 @@
-#include "CheckSequence.h"
+#include "check/CheckSequence.h"
 
-#include "AtomicFile.h"
-#include "ExportLayout.h"
-#include "FaceDetection.h"
-#include "FaceRules.h"
-#include "MeasureBackground.h"
-#include "NormalisePortrait.h"
-#include "PhotoDecoder.h"
-#include "PhotoFile.h"
-#include "UnsavedPassed.h"
-#include "WorkingJpeg.h"
+#include "files/AtomicFile.h"
+#include "files/ExportLayout.h"
+#include "check/FaceDetection.h"
+#include "check/FaceRules.h"
+#include "check/MeasureBackground.h"
+#include "check/NormalisePortrait.h"
+#include "check/PhotoDecoder.h"
+#include "check/PhotoFile.h"
+#include "files/UnsavedPassed.h"
+#include "files/WorkingJpeg.h"
 
 
 namespace pravik {

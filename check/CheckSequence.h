@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AtomicFile.h"
-#include "Messages.h"
-#include "Verdict.h"
+#include "files/AtomicFile.h"
+#include "check/Messages.h"
+#include "check/Verdict.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>

@@ -1,6 +1,6 @@
-#include "CropRect.h"
+#include "check/CropRect.h"
 
-#include "Rounding.h"
+#include "check/Rounding.h"
 
 #include <algorithm>
 

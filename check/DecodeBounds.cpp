@@ -1,4 +1,4 @@
-#include "DecodeBounds.h"
+#include "check/DecodeBounds.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "FaceDetection.h"
+#include "check/FaceDetection.h"
 
-#include "Rounding.h"
+#include "check/Rounding.h"
 
 #include <opencv2/imgproc.hpp>
 

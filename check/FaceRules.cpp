@@ -1,7 +1,7 @@
-#include "FaceRules.h"
+#include "check/FaceRules.h"
 
-#include "FaceDetection.h"
-#include "Rounding.h"
+#include "check/FaceDetection.h"
+#include "check/Rounding.h"
 
 namespace pravik {
 

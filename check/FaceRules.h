@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Verdict.h"
+#include "check/Verdict.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>

@@ -1,4 +1,4 @@
-#include "LibjpegReading.h"
+#include "check/LibjpegReading.h"
 
 #include <array>
 #include <csetjmp>

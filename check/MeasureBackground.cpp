@@ -1,6 +1,6 @@
-#include "MeasureBackground.h"
+#include "check/MeasureBackground.h"
 
-#include "Rounding.h"
+#include "check/Rounding.h"
 
 #include <opencv2/imgproc.hpp>
 

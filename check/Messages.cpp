@@ -1,6 +1,6 @@
-#include "Messages.h"
+#include "check/Messages.h"
 
-#include "FileErrorText.h"
+#include "files/FileErrorText.h"
 
 namespace pravik {
 

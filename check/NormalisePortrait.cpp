@@ -1,6 +1,6 @@
-#include "NormalisePortrait.h"
+#include "check/NormalisePortrait.h"
 
-#include "CropRect.h"
+#include "check/CropRect.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,7 +1,7 @@
-#include "PhotoDecoder.h"
+#include "check/PhotoDecoder.h"
 
-#include "DecodeBounds.h"
-#include "LibjpegReading.h"
+#include "check/DecodeBounds.h"
+#include "check/LibjpegReading.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

@@ -1,7 +1,7 @@
-#include "PhotoFile.h"
+#include "check/PhotoFile.h"
 
-#include "ExportLayout.h"
-#include "RegularFileRead.h"
+#include "files/ExportLayout.h"
+#include "files/RegularFileRead.h"
 
 namespace pravik {
 

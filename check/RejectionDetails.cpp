@@ -1,9 +1,9 @@
-#include "RejectionDetails.h"
+#include "check/RejectionDetails.h"
 
-#include "ExportLayout.h"
-#include "FaceRules.h"
-#include "FormatText.h"
-#include "MeasureBackground.h"
+#include "files/ExportLayout.h"
+#include "check/FaceRules.h"
+#include "check/FormatText.h"
+#include "check/MeasureBackground.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "BatchRunner.h"
+#include "cli/BatchRunner.h"
 
-#include "FaceDetection.h"
-#include "OutputNames.h"
-#include "PhotoJob.h"
+#include "check/FaceDetection.h"
+#include "cli/OutputNames.h"
+#include "cli/PhotoJob.h"
 
 #include <opencv2/core/utility.hpp>
 

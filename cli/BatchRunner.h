@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CheckSequence.h"
-#include "Shard.h"
-#include "Verdict.h"
+#include "check/CheckSequence.h"
+#include "cli/Shard.h"
+#include "check/Verdict.h"
 
 #include <nlohmann/json.hpp>
 

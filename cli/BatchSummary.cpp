@@ -1,4 +1,4 @@
-#include "BatchSummary.h"
+#include "cli/BatchSummary.h"
 
 #include <string>
 

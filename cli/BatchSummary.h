@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Verdict.h"
+#include "check/Verdict.h"
 
 #include <cstdio>
 #include <map>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "StandardOutput.h"
+#include "cli/StandardOutput.h"
 
 #include <CLI/CLI.hpp>
 

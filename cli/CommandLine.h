@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchRunner.h"
+#include "cli/BatchRunner.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "FolderWalk.h"
+#include "cli/FolderWalk.h"
 
 #include <sys/stat.h>
 

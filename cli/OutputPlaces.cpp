@@ -1,6 +1,6 @@
-#include "OutputPlaces.h"
+#include "cli/OutputPlaces.h"
 
-#include "FolderAccess.h"
+#include "files/FolderAccess.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "PhotoJob.h"
+#include "cli/PhotoJob.h"
 
-#include "CheckReport.h"
-#include "CheckSequence.h"
-#include "ExportWriter.h"
-#include "MeasureBackground.h"
-#include "explain/ExplanationImage.h"
+#include "report/CheckReport.h"
+#include "check/CheckSequence.h"
+#include "report/ExportWriter.h"
+#include "check/MeasureBackground.h"
+#include "cli/explain/ExplanationImage.h"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchRunner.h"
+#include "cli/BatchRunner.h"
 
 #include <opencv2/objdetect.hpp>
 

@@ -1,6 +1,6 @@
-#include "StandardOutput.h"
+#include "cli/StandardOutput.h"
 
-#include "FullWrite.h"
+#include "files/FullWrite.h"
 
 #include <unistd.h>
 

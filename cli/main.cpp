@@ -1,14 +1,14 @@
 // pravik-check: the photo check without a window, for single photos and whole folders.
-#include "BatchSummary.h"
-#include "CommandLine.h"
-#include "CsvTable.h"
-#include "FolderWalk.h"
-#include "JsonLine.h"
-#include "OutputFile.h"
-#include "OutputPlaces.h"
-#include "ProgramDirectory.h"
-#include "ProgressBar.h"
-#include "StandardOutput.h"
+#include "cli/BatchSummary.h"
+#include "cli/CommandLine.h"
+#include "cli/CsvTable.h"
+#include "cli/FolderWalk.h"
+#include "report/JsonLine.h"
+#include "files/OutputFile.h"
+#include "cli/OutputPlaces.h"
+#include "files/ProgramDirectory.h"
+#include "cli/ProgressBar.h"
+#include "cli/StandardOutput.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
-#include "FullWrite.h"
+#include "files/FullWrite.h"
 
 #include <fcntl.h>
 #include <stdio.h>

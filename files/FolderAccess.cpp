@@ -1,4 +1,4 @@
-#include "FolderAccess.h"
+#include "files/FolderAccess.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "FullWrite.h"
+#include "files/FullWrite.h"
 
 #include <unistd.h>
 

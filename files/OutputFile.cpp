@@ -1,6 +1,6 @@
-#include "OutputFile.h"
+#include "files/OutputFile.h"
 
-#include "FullWrite.h"
+#include "files/FullWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

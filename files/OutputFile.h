@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <filesystem>
 #include <span>

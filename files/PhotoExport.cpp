@@ -1,8 +1,8 @@
-#include "PhotoExport.h"
+#include "files/PhotoExport.h"
 
-#include "ExportLayout.h"
-#include "FileErrorText.h"
-#include "RegularFileRead.h"
+#include "files/ExportLayout.h"
+#include "files/FileErrorText.h"
+#include "files/RegularFileRead.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

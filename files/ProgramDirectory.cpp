@@ -1,4 +1,4 @@
-#include "ProgramDirectory.h"
+#include "files/ProgramDirectory.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "RegularFileRead.h"
+#include "files/RegularFileRead.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,3 @@
-#include "UnsavedPassed.h"
+#include "files/UnsavedPassed.h"
 
 bool g_bUnsavedPassed = false;

@@ -1,7 +1,7 @@
-#include "WorkingFileLocation.h"
+#include "files/WorkingFileLocation.h"
 
-#include "FolderAccess.h"
-#include "ProgramDirectory.h"
+#include "files/FolderAccess.h"
+#include "files/ProgramDirectory.h"
 
 #include <fcntl.h>
 #include <pwd.h>

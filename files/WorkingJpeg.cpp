@@ -1,6 +1,6 @@
-#include "WorkingJpeg.h"
+#include "files/WorkingJpeg.h"
 
-#include "ExportLayout.h"
+#include "files/ExportLayout.h"
 
 #include <opencv2/imgcodecs.hpp>
 

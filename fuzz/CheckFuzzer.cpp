@@ -1,13 +1,13 @@
 // Any bytes, opened as a photo file, go through the whole check with the installed cascade and
 // must end in one of its verdicts, with the message and the working file that verdict implies.
-#include "CheckSequence.h"
-#include "DecodeBounds.h"
-#include "ExportLayout.h"
-#include "FaceDetection.h"
-#include "FuzzScratch.h"
-#include "Invariant.h"
-#include "LibjpegReading.h"
-#include "ProgramDirectory.h"
+#include "check/CheckSequence.h"
+#include "check/DecodeBounds.h"
+#include "files/ExportLayout.h"
+#include "check/FaceDetection.h"
+#include "fuzz/FuzzScratch.h"
+#include "fuzz/Invariant.h"
+#include "check/LibjpegReading.h"
+#include "files/ProgramDirectory.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

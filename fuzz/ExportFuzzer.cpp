@@ -2,13 +2,13 @@
 // refused), with the working file and the target disturbed in between as the fuzzer chooses, and
 // the disk failing when it chooses. Only the photo that passed is ever exported, a saved export
 // opens again as a marked photo, and a failed one leaves every file as it was.
-#include "CheckSequence.h"
-#include "ExportLayout.h"
-#include "FaceDetection.h"
-#include "FuzzScratch.h"
-#include "Invariant.h"
-#include "PhotoExport.h"
-#include "ProgramDirectory.h"
+#include "check/CheckSequence.h"
+#include "files/ExportLayout.h"
+#include "check/FaceDetection.h"
+#include "fuzz/FuzzScratch.h"
+#include "fuzz/Invariant.h"
+#include "files/PhotoExport.h"
+#include "files/ProgramDirectory.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <opencv2/imgcodecs.hpp>

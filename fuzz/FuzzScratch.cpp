@@ -1,6 +1,6 @@
-#include "FuzzScratch.h"
+#include "fuzz/FuzzScratch.h"
 
-#include "Invariant.h"
+#include "fuzz/Invariant.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build=$1
 seconds=${2:-60}
 seeds=()
-for dir in tests/fixtures ../shared/testdata/photos; do
+for dir in tests/fixtures tests/photos; do
   [ -d "$dir" ] && seeds+=("$dir")
 done
 

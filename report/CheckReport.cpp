@@ -1,4 +1,4 @@
-#include "CheckReport.h"
+#include "report/CheckReport.h"
 
 namespace pravik {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CheckSequence.h"
+#include "check/CheckSequence.h"
 
 #include <nlohmann/json.hpp>
 

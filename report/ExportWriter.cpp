@@ -1,6 +1,6 @@
-#include "ExportWriter.h"
+#include "report/ExportWriter.h"
 
-#include "ExportedPhoto.h"
+#include "report/ExportedPhoto.h"
 
 namespace pravik {
 

@@ -1,6 +1,6 @@
-#include "ExportedPhoto.h"
+#include "report/ExportedPhoto.h"
 
-#include "ExportLayout.h"
+#include "files/ExportLayout.h"
 
 namespace pravik {
 

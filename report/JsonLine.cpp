@@ -1,6 +1,6 @@
-#include "JsonLine.h"
+#include "report/JsonLine.h"
 
-#include "Base64.h"
+#include "report/Base64.h"
 
 namespace pravik {
 

@@ -11,7 +11,7 @@ packages=(
   libboost-dev libgmime-3.0-dev wrk lua5.1 curl
   fonts-wqy-zenhei
   xvfb xauth time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   help2man dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 

@@ -8,13 +8,15 @@ cd "$(dirname "$0")/.."
 root=$PWD
 export QT_QPA_PLATFORM=offscreen
 
-bash scripts/build.sh
+# CI sets PRAVIK_WERROR=ON, so that a warning cannot land.
+werror=-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}
+bash scripts/build.sh "$werror"
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/package.sh
 
 asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
 PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \
-  -DPRAVIK_BUILD_BENCH=OFF
+  -DPRAVIK_BUILD_BENCH=OFF "$werror"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,8 +1,8 @@
-#include "Answer.h"
+#include "serve/Answer.h"
 
-#include "CheckReport.h"
-#include "ExportedPhoto.h"
-#include "JsonLine.h"
+#include "report/CheckReport.h"
+#include "report/ExportedPhoto.h"
+#include "report/JsonLine.h"
 
 namespace pravik {
 

@@ -1,6 +1,6 @@
-#include "CheckPool.h"
+#include "serve/CheckPool.h"
 
-#include "FaceDetection.h"
+#include "check/FaceDetection.h"
 
 namespace pravik {
 

@@ -1,7 +1,7 @@
-#include "HttpSession.h"
+#include "serve/HttpSession.h"
 
-#include "ExportLayout.h"
-#include "RequestLog.h"
+#include "files/ExportLayout.h"
+#include "serve/RequestLog.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Answer.h"
-#include "BoundedBody.h"
-#include "PhotoUpload.h"
-#include "Routes.h"
-#include "Service.h"
+#include "serve/Answer.h"
+#include "serve/BoundedBody.h"
+#include "serve/PhotoUpload.h"
+#include "serve/Routes.h"
+#include "serve/Service.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>

@@ -1,4 +1,4 @@
-#include "ListenAddress.h"
+#include "serve/ListenAddress.h"
 
 #include <boost/asio/ip/address.hpp>
 

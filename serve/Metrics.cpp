@@ -1,4 +1,4 @@
-#include "Metrics.h"
+#include "serve/Metrics.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,7 +1,7 @@
-#include "PhotoUpload.h"
+#include "serve/PhotoUpload.h"
 
-#include "ExportLayout.h"
-#include "MultipartForm.h"
+#include "files/ExportLayout.h"
+#include "serve/MultipartForm.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoundedBody.h"
+#include "serve/BoundedBody.h"
 
 #include <optional>
 #include <string>

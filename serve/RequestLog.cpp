@@ -1,4 +1,4 @@
-#include "RequestLog.h"
+#include "serve/RequestLog.h"
 
 #include <nlohmann/json.hpp>
 

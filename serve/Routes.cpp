@@ -1,4 +1,4 @@
-#include "Routes.h"
+#include "serve/Routes.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "Server.h"
+#include "serve/Server.h"
 
-#include "HttpSession.h"
-#include "RequestLog.h"
+#include "serve/HttpSession.h"
+#include "serve/RequestLog.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CheckPool.h"
-#include "Metrics.h"
-#include "ServeOptions.h"
-#include "Service.h"
-#include "SessionRegistry.h"
+#include "serve/CheckPool.h"
+#include "serve/Metrics.h"
+#include "serve/ServeOptions.h"
+#include "serve/Service.h"
+#include "serve/SessionRegistry.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CheckPool.h"
-#include "Metrics.h"
-#include "ServeOptions.h"
-#include "SessionRegistry.h"
+#include "serve/CheckPool.h"
+#include "serve/Metrics.h"
+#include "serve/ServeOptions.h"
+#include "serve/SessionRegistry.h"
 
 #include <atomic>
 #include <functional>

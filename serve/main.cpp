@@ -1,9 +1,9 @@
 // pravik-serve: the photo check as a stateless HTTP service for sign-up sites.
-#include "ListenAddress.h"
-#include "MultipartForm.h"
-#include "ProgramDirectory.h"
-#include "RequestLog.h"
-#include "Server.h"
+#include "serve/ListenAddress.h"
+#include "serve/MultipartForm.h"
+#include "files/ProgramDirectory.h"
+#include "serve/RequestLog.h"
+#include "serve/Server.h"
 
 #include <CLI/CLI.hpp>
 #include <opencv2/core/utility.hpp>

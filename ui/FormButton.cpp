@@ -1,6 +1,6 @@
-#include "FormButton.h"
+#include "ui/FormButton.h"
 
-#include "WindowLayout.h"
+#include "ui/WindowLayout.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>

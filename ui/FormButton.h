@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Artwork.h"
+#include "ui/Artwork.h"
 
 #include <QPushButton>
 

@@ -1,13 +1,13 @@
-#include "PravikDlg.h"
+#include "ui/PravikDlg.h"
 
-#include "CheckSequence.h"
-#include "FormButton.h"
-#include "PhotoExport.h"
-#include "PreviewArea.h"
-#include "Prompts.h"
-#include "RejectionDetails.h"
-#include "UnsavedPassed.h"
-#include "WindowLayout.h"
+#include "check/CheckSequence.h"
+#include "ui/FormButton.h"
+#include "files/PhotoExport.h"
+#include "ui/PreviewArea.h"
+#include "ui/Prompts.h"
+#include "check/RejectionDetails.h"
+#include "files/UnsavedPassed.h"
+#include "ui/WindowLayout.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

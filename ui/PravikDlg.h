@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Artwork.h"
-#include "ProgramDirectory.h"
-#include "WorkingFileLocation.h"
+#include "ui/Artwork.h"
+#include "files/ProgramDirectory.h"
+#include "files/WorkingFileLocation.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,7 +1,7 @@
-#include "PreviewArea.h"
+#include "ui/PreviewArea.h"
 
-#include "PreviewImage.h"
-#include "WindowLayout.h"
+#include "ui/PreviewImage.h"
+#include "ui/WindowLayout.h"
 
 #include <QPainter>
 

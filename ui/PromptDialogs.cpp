@@ -1,4 +1,4 @@
-#include "PromptDialogs.h"
+#include "ui/PromptDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Messages.h"
+#include "check/Messages.h"
 
 #include <QString>
 

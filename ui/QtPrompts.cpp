@@ -1,6 +1,6 @@
-#include "QtPrompts.h"
+#include "ui/QtPrompts.h"
 
-#include "PromptDialogs.h"
+#include "ui/PromptDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

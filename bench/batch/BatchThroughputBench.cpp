@@ -1,15 +1,15 @@
 // Batch throughput over 2002 copies of the test photographs: one worker, one worker per core,
 // and the sum of the kernels each photo needs (decode, background, detection, crop, encode) run
 // back to back on one thread, which is what a worker cannot do better than.
-#include "BatchRunner.h"
-#include "FaceDetection.h"
-#include "FaceRules.h"
-#include "MeasureBackground.h"
-#include "NormalisePortrait.h"
-#include "PhotoDecoder.h"
-#include "PhotoFile.h"
-#include "ProgramDirectory.h"
-#include "WorkingJpeg.h"
+#include "cli/BatchRunner.h"
+#include "check/FaceDetection.h"
+#include "check/FaceRules.h"
+#include "check/MeasureBackground.h"
+#include "check/NormalisePortrait.h"
+#include "check/PhotoDecoder.h"
+#include "check/PhotoFile.h"
+#include "files/ProgramDirectory.h"
+#include "files/WorkingJpeg.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>

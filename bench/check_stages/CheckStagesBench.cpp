@@ -1,13 +1,13 @@
 // One check of a passing test portrait, whole and stage by stage, on one core.
-#include "CheckSequence.h"
-#include "FaceDetection.h"
-#include "FaceRules.h"
-#include "MeasureBackground.h"
-#include "NormalisePortrait.h"
-#include "PhotoDecoder.h"
-#include "PhotoFile.h"
-#include "ProgramDirectory.h"
-#include "WorkingJpeg.h"
+#include "check/CheckSequence.h"
+#include "check/FaceDetection.h"
+#include "check/FaceRules.h"
+#include "check/MeasureBackground.h"
+#include "check/NormalisePortrait.h"
+#include "check/PhotoDecoder.h"
+#include "check/PhotoFile.h"
+#include "files/ProgramDirectory.h"
+#include "files/WorkingJpeg.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>

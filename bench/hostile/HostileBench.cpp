@@ -1,7 +1,7 @@
 // Time of one whole check, cascade loading included as in the window, over each crafted file of
 // tests/fixtures. Every check must end within 2 s; peak_memory.sh measures the memory per file.
-#include "CheckSequence.h"
-#include "ProgramDirectory.h"
+#include "check/CheckSequence.h"
+#include "files/ProgramDirectory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@ function init(args)
    requests = {}
    local list = io.popen('ls "' .. dir .. '"')
    for name in list:lines() do
-      local file = io.open(dir .. "/" .. name, "rb")
+      local file = name:lower():match("%.jpe?g$") and io.open(dir .. "/" .. name, "rb")
       if file then
          local body = file:read("*a")
          file:close()

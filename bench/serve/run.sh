@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
 bin=$build/bin
-photos=$(realpath "${PRAVIK_BENCH_PHOTOS:-../shared/testdata/photos}")
+photos=$(realpath "${PRAVIK_BENCH_PHOTOS:-tests/photos}")
 cores=$(nproc)
 workers=${PRAVIK_BENCH_WORKERS:-$(( cores / 2 > 0 ? cores / 2 : 1 ))}
 seconds=${PRAVIK_BENCH_SECONDS:-20}
@@ -36,7 +36,7 @@ rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$server/status"; }
 
 batch_rate() {
   local files=() start end
-  for _ in $(seq 1 "${PRAVIK_BENCH_REPEAT:-60}"); do files+=("$photos"/*); done
+  for _ in $(seq 1 "${PRAVIK_BENCH_REPEAT:-60}"); do files+=("$photos"/*.jpg); done
   start=$(date +%s.%N)
   "$bin/pravik-check" -j "$workers" "${files[@]}" >/dev/null 2>&1 || true
   end=$(date +%s.%N)

@@ -1,9 +1,9 @@
-#include "ExplanationImage.h"
+#include "cli/explain/ExplanationImage.h"
 
-#include "FaceRules.h"
-#include "MeasureBackground.h"
-#include "TextPainter.h"
-#include "VerdictExplanation.h"
+#include "check/FaceRules.h"
+#include "check/MeasureBackground.h"
+#include "cli/explain/TextPainter.h"
+#include "cli/explain/VerdictExplanation.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "TextPainter.h"
+#include "cli/explain/TextPainter.h"
 
 #include <opencv2/imgproc.hpp>
 

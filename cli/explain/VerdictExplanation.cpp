@@ -1,10 +1,10 @@
-#include "VerdictExplanation.h"
+#include "cli/explain/VerdictExplanation.h"
 
-#include "ExportLayout.h"
-#include "FaceDetection.h"
-#include "FaceRules.h"
-#include "FormatText.h"
-#include "MeasureBackground.h"
+#include "files/ExportLayout.h"
+#include "check/FaceDetection.h"
+#include "check/FaceRules.h"
+#include "check/FormatText.h"
+#include "check/MeasureBackground.h"
 
 #include <cmath>
 

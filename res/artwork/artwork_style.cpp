@@ -1,4 +1,4 @@
-#include "artwork_style.h"
+#include "res/artwork/artwork_style.h"
 
 #include <QFontInfo>
 

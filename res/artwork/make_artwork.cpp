@@ -3,7 +3,7 @@
 // ("icons/hicolor/scalable/apps/pravik.svg").
 // Usage: make_artwork <output folder>
 
-#include "artwork.h"
+#include "res/artwork/artwork.h"
 
 #include <QDir>
 #include <QGuiApplication>

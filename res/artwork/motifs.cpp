@@ -1,6 +1,6 @@
-#include "motifs.h"
+#include "res/artwork/motifs.h"
 
-#include "artwork_style.h"
+#include "res/artwork/artwork_style.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "artwork.h"
+#include "res/artwork/artwork.h"
 
-#include "artwork_style.h"
-#include "motifs.h"
+#include "res/artwork/artwork_style.h"
+#include "res/artwork/motifs.h"
 
 #include <QLinearGradient>
 

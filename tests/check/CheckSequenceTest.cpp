@@ -1,7 +1,7 @@
-#include "CheckSequence.h"
-#include "ExportLayout.h"
-#include "TestFiles.h"
-#include "UnsavedPassed.h"
+#include "check/CheckSequence.h"
+#include "files/ExportLayout.h"
+#include "tests/check/TestFiles.h"
+#include "files/UnsavedPassed.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -24,10 +24,7 @@ protected:
 
     std::filesystem::path Passing()
     {
-        auto photo = TestPhotograph("id_white_01.jpg");
-        if (photo.empty())
-            ADD_FAILURE() << "test photographs not available";
-        return photo;
+        return TestPhotograph("id_white_01.jpg");
     }
 
     TempDir m_dir;

@@ -1,4 +1,4 @@
-#include "CropRect.h"
+#include "check/CropRect.h"
 
 #include <gtest/gtest.h>
 

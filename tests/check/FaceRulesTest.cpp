@@ -1,6 +1,6 @@
-#include "FaceDetection.h"
-#include "FaceRules.h"
-#include "TestFiles.h"
+#include "check/FaceDetection.h"
+#include "check/FaceRules.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -63,8 +63,6 @@ TEST(DetectFaces, NullCascadeWritesNothing)
 TEST(DetectFaces, ReportsTheBiggestOfSeveralFaces)
 {
     auto photo = pravik::test::TestPhotograph("id_white_01.jpg");
-    if (photo.empty())
-        GTEST_SKIP() << "test photographs not available";
     cv::Mat face = cv::imread(photo.string());
     // The same portrait twice, the second one smaller, side by side on white.
     cv::Mat pair(face.rows, face.cols * 2, CV_8UC3, cv::Scalar::all(255));

@@ -1,8 +1,8 @@
 // JPEGs cut short, built from a test photograph: whatever libjpeg reads completely loads exactly as
 // loading the file does, whatever ends before its image data is complete is refused.
-#include "CheckSequence.h"
-#include "PhotoDecoder.h"
-#include "TestFiles.h"
+#include "check/CheckSequence.h"
+#include "check/PhotoDecoder.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -122,11 +122,6 @@ cv::Mat LoadedFromFile(const std::filesystem::path& path)
 
 class JpegDataEndTest : public testing::TestWithParam<std::tuple<Variant, Cut>> {
 protected:
-    void SetUp() override
-    {
-        if (test::TestPhotograph("id_white_01.jpg").empty())
-            GTEST_SKIP() << "test photographs not found";
-    }
     test::TempDir m_dir;
 };
 
@@ -168,8 +163,6 @@ TEST(JpegDataEnd, PhotoWithoutEndMarkerChecksAsTheWholePhoto)
 {
     for (const char* name : {"id_white_01.jpg", "id_white_02.jpg", "id_white_03.jpg", "portrait_grey_white_bg_01.jpg"}) {
         const auto path = test::TestPhotograph(name);
-        if (path.empty())
-            GTEST_SKIP() << "test photographs not found";
         Bytes whole = test::ReadBytes(path);
         Bytes cut = Head(whole, whole.size() - 2);
         const CheckOptions options{test::InstalledCascade(), nullptr, std::nullopt};

@@ -1,5 +1,5 @@
-#include "MeasureBackground.h"
-#include "TestFiles.h"
+#include "check/MeasureBackground.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgproc.hpp>
 

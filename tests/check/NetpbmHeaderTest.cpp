@@ -1,6 +1,6 @@
 // The Netpbm header as the decode bounds read it, beside what the decoder makes of the same file.
-#include "DecodeBounds.h"
-#include "TestFiles.h"
+#include "check/DecodeBounds.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -39,8 +39,9 @@ TEST_P(NetpbmHeaderTest, ReadAsTheDecoderReadsIt)
         return; // too large to decode here
     cv::Mat decoded = cv::imdecode(bytes, cv::IMREAD_ANYCOLOR);
     EXPECT_EQ(decoded.empty(), !c.declared.has_value());
-    if (c.declared)
+    if (c.declared) {
         EXPECT_EQ(decoded.size(), *c.declared);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

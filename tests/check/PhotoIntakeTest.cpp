@@ -1,6 +1,6 @@
-#include "CheckSequence.h"
-#include "ExportLayout.h"
-#include "TestFiles.h"
+#include "check/CheckSequence.h"
+#include "files/ExportLayout.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 

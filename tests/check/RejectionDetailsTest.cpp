@@ -1,5 +1,5 @@
-#include "FaceRules.h"
-#include "RejectionDetails.h"
+#include "check/FaceRules.h"
+#include "check/RejectionDetails.h"
 
 #include <gtest/gtest.h>
 

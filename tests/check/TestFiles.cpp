@@ -1,8 +1,9 @@
-#include "TestFiles.h"
+#include "tests/check/TestFiles.h"
 
-#include "ExportLayout.h"
-#include "ProgramDirectory.h"
+#include "files/ExportLayout.h"
+#include "files/ProgramDirectory.h"
 
+#include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
 #include <sys/stat.h>
@@ -104,7 +105,9 @@ std::filesystem::path InstalledCascade()
 std::filesystem::path TestPhotograph(const std::string& name)
 {
     std::filesystem::path path = std::filesystem::path(PRAVIK_TESTDATA_DIR) / name;
-    return std::filesystem::exists(path) ? path : std::filesystem::path();
+    if (!std::filesystem::exists(path))
+        ADD_FAILURE() << "test photograph missing: " << path;
+    return path;
 }
 
 } // namespace pravik::test

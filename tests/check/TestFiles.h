@@ -54,7 +54,7 @@ cv::Mat Solid(int width, int height, cv::Scalar bgr = {255, 255, 255});
 // The cascade installed beside the test programs.
 std::filesystem::path InstalledCascade();
 
-// A photograph of ../shared/testdata, or empty when the folder is not there.
+// A photograph of tests/photos; a missing one fails the test that asks for it.
 std::filesystem::path TestPhotograph(const std::string& name);
 
 } // namespace pravik::test

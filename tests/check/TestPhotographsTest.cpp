@@ -1,6 +1,6 @@
-#include "CheckSequence.h"
-#include "FaceDetection.h"
-#include "TestFiles.h"
+#include "check/CheckSequence.h"
+#include "check/FaceDetection.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -24,8 +24,6 @@ class TestPhotographsTest : public testing::TestWithParam<PhotographCase> {};
 TEST_P(TestPhotographsTest, Verdict)
 {
     auto path = pravik::test::TestPhotograph(GetParam().file);
-    if (path.empty())
-        GTEST_SKIP() << "test photographs not available";
     auto cascade = pravik::LoadCascade(pravik::test::InstalledCascade());
     pravik::CheckResult result = pravik::RunCheckSequence(path, {{}, cascade.get(), std::nullopt});
     EXPECT_EQ(pravik::VerdictName(result.verdict), pravik::VerdictName(GetParam().verdict));

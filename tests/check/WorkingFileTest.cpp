@@ -1,6 +1,6 @@
-#include "ExportLayout.h"
-#include "TestFiles.h"
-#include "WorkingJpeg.h"
+#include "files/ExportLayout.h"
+#include "tests/check/TestFiles.h"
+#include "files/WorkingJpeg.h"
 
 #include <opencv2/imgcodecs.hpp>
 

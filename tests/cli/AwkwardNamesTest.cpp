@@ -1,8 +1,8 @@
 // File names are bytes: a tab, a newline or a byte that is not UTF-8 must not break a result
 // apart or make two files look like one.
-#include "CheckReport.h"
-#include "CommandRun.h"
-#include "JsonLine.h"
+#include "report/CheckReport.h"
+#include "tests/cli/CommandRun.h"
+#include "report/JsonLine.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "BatchRunner.h"
-#include "FolderWalk.h"
-#include "TestFiles.h"
+#include "cli/BatchRunner.h"
+#include "cli/FolderWalk.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,6 @@ TEST(BatchRunnerTest, ReportsComeInInputOrderWhateverOrderTheChecksFinish)
     const fs::path slow = test::TestPhotograph("id_white_01.jpg");
     const fs::path fast = test::TestPhotograph("edge_toolarge_file_01.jpg");
     const fs::path medium = test::TestPhotograph("portrait_lilac_bg_02.jpg");
-    if (slow.empty())
-        GTEST_SKIP() << "test photographs not found";
     std::vector<fs::path> files;
     for (int i = 0; i < 30; ++i)
         files.insert(files.end(), {slow, fast, fast, medium, fs::path("missing-" + std::to_string(i) + ".jpg")});

@@ -1,4 +1,4 @@
-#include "CommandRun.h"
+#include "tests/cli/CommandRun.h"
 
 #include <sys/wait.h>
 
@@ -45,8 +45,6 @@ Outcome Check(const TempDir& dir, const std::string& arguments, const std::strin
 void PhotoCommandTest::SetUp()
 {
     m_photo = TestPhotograph("id_white_01.jpg");
-    if (m_photo.empty())
-        GTEST_SKIP() << "test photographs not found";
 }
 
 } // namespace pravik::test

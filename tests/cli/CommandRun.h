@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestFiles.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 

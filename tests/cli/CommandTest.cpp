@@ -1,6 +1,6 @@
 // The program itself: exit status, line formats and where each output goes.
-#include "CommandRun.h"
-#include "TestFiles.h"
+#include "tests/cli/CommandRun.h"
+#include "tests/check/TestFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,8 +29,6 @@ protected:
     {
         m_pass = test::TestPhotograph("id_white_01.jpg");
         m_fail = test::TestPhotograph("portrait_grey_bg_05.jpg");
-        if (m_pass.empty())
-            GTEST_SKIP() << "test photographs not found";
     }
     TempDir m_dir;
     fs::path m_pass;

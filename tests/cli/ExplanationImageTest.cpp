@@ -1,8 +1,8 @@
-#include "CheckSequence.h"
-#include "FaceRules.h"
-#include "MeasureBackground.h"
-#include "TestFiles.h"
-#include "explain/ExplanationImage.h"
+#include "check/CheckSequence.h"
+#include "check/FaceRules.h"
+#include "check/MeasureBackground.h"
+#include "tests/check/TestFiles.h"
+#include "cli/explain/ExplanationImage.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -56,11 +56,6 @@ fs::path Padded(const TempDir& dir, const std::string& name, int sides, int topA
 
 class ExplanationImageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (test::TestPhotograph("id_white_01.jpg").empty())
-            GTEST_SKIP() << "test photographs not found";
-    }
     TempDir m_dir;
 };
 
@@ -180,8 +175,9 @@ TEST_F(ExplanationImageTest, EachKindOfFailureGetsARedBannerAndItsMarks)
         EXPECT_EQ(e.image.size(), e.layout.canvas);
         EXPECT_EQ(e.At({2, 2}), rejectBanner);
         EXPECT_EQ(!e.result.photo.empty(), c.photoShown);
-        if (!c.photoShown)
+        if (!c.photoShown) {
             EXPECT_EQ(e.At(e.layout.photo.tl() + cv::Point(40, 200)), cv::Vec3b(200, 200, 200)); // placeholder
+        }
         if (c.faceShown) {
             const cv::Rect face = *e.result.face;
             EXPECT_EQ(e.At(e.layout.ToCanvas({double(face.x), face.y + face.height / 2.0})), Colour(kFaceColour));

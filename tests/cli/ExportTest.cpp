@@ -1,9 +1,9 @@
-#include "BatchRunner.h"
-#include "CheckSequence.h"
-#include "ExportLayout.h"
-#include "ExportWriter.h"
-#include "ProgramDirectory.h"
-#include "TestFiles.h"
+#include "cli/BatchRunner.h"
+#include "check/CheckSequence.h"
+#include "files/ExportLayout.h"
+#include "report/ExportWriter.h"
+#include "files/ProgramDirectory.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,6 @@ protected:
     void SetUp() override
     {
         m_photo = test::TestPhotograph("id_white_01.jpg");
-        if (m_photo.empty())
-            GTEST_SKIP() << "test photographs not found";
         m_options.cascadePath = test::InstalledCascade();
         m_options.exportDir = m_dir / "export";
         fs::create_directories(*m_options.exportDir);
@@ -98,8 +96,9 @@ TEST_F(BatchExportTest, ExportedPhotoIsTheNormalisedJpegWithTheMarkAndPassesByIt
     EXPECT_EQ(RunCheckSequence(exported, check).verdict, Verdict::PassMark);
 
     EXPECT_EQ(fs::exists(workingFile), hadWorkingFile);
-    if (hadWorkingFile)
+    if (hadWorkingFile) {
         EXPECT_EQ(fs::last_write_time(workingFile), workingTime);
+    }
 }
 
 // A user's own file of the output's name (me.png beside me.jpg) is theirs until --force.

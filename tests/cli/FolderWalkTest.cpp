@@ -1,6 +1,6 @@
-#include "FolderWalk.h"
-#include "OutputNames.h"
-#include "TestFiles.h"
+#include "cli/FolderWalk.h"
+#include "cli/OutputNames.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 

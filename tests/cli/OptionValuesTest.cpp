@@ -1,6 +1,6 @@
 // Every option and argument with a bad value: one short line that names it and says what it takes,
 // exit status 2, and nothing checked, written or created.
-#include "CommandRun.h"
+#include "tests/cli/CommandRun.h"
 
 #include <gtest/gtest.h>
 

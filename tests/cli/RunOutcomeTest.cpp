@@ -1,6 +1,6 @@
 // What the exit status and stderr say when outputs cannot be written or there is nothing to check.
-#include "CommandRun.h"
-#include "ScratchMount.h"
+#include "tests/cli/CommandRun.h"
+#include "tests/hostile/ScratchMount.h"
 
 #include <gtest/gtest.h>
 

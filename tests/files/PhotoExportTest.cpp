@@ -1,6 +1,6 @@
-#include "ExportLayout.h"
-#include "PhotoExport.h"
-#include "TestFiles.h"
+#include "files/ExportLayout.h"
+#include "files/PhotoExport.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 

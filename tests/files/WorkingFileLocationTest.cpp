@@ -1,6 +1,6 @@
-#include "ProgramDirectory.h"
-#include "TestFiles.h"
-#include "WorkingFileLocation.h"
+#include "files/ProgramDirectory.h"
+#include "tests/check/TestFiles.h"
+#include "files/WorkingFileLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Faults of the file system around a pass and its export, made real with small tmpfs mounts:
 // each ends with its message, and the working file and any existing target stay as they were.
-#include "CheckSequence.h"
-#include "PhotoExport.h"
-#include "ProgramDirectory.h"
-#include "ScratchMount.h"
-#include "TestFiles.h"
-#include "UnsavedPassed.h"
-#include "WorkingFileLocation.h"
+#include "check/CheckSequence.h"
+#include "files/PhotoExport.h"
+#include "files/ProgramDirectory.h"
+#include "tests/hostile/ScratchMount.h"
+#include "tests/check/TestFiles.h"
+#include "files/UnsavedPassed.h"
+#include "files/WorkingFileLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST_F(FileFaultTest, ProgramFolderNotWritableKeepsTheWorkingFileInTheStateFolde
     EXPECT_EQ(location.path, state / kWorkingFileName);
     ASSERT_TRUE(PrepareWorkingFolder(location));
     CheckResult passed = RunCheckSequence(MarkedPhoto("photo.jpg", kBlue),
-                                          {.workingFile = location.path, .workingFileMode = location.FileMode()});
+                                          {.cascadePath = {}, .workingFile = location.path, .workingFileMode = location.FileMode()});
     ASSERT_EQ(passed.verdict, Verdict::PassMark);
     EXPECT_EQ(fs::status(location.path).permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(state).permissions(), fs::perms(0700));

@@ -1,11 +1,11 @@
 // Crafted files that try to hold the check long or make it take much memory, and broken ones.
 // Each is refused before decoding or ends in its own verdict; tests/fixtures/make_hostile.py
 // wrote them.
-#include "CheckSequence.h"
-#include "DecodeBounds.h"
-#include "FaceDetection.h"
-#include "ProgramDirectory.h"
-#include "TestFiles.h"
+#include "check/CheckSequence.h"
+#include "check/DecodeBounds.h"
+#include "check/FaceDetection.h"
+#include "files/ProgramDirectory.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,9 @@ TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
     EXPECT_EQ(VerdictName(result.verdict), VerdictName(GetParam().verdict));
     EXPECT_EQ(std::filesystem::exists(working), IsAccepted(result.verdict));
     // The bounds held the size that the decoder then produced.
-    if (!result.photo.empty())
+    if (!result.photo.empty()) {
         EXPECT_EQ(result.photo.total(), GetParam().declared.width * GetParam().declared.height);
+    }
     if (result.verdict == Verdict::Load) {
         EXPECT_TRUE(result.photo.empty());
         EXPECT_EQ(result.message.box, MessageBoxKind::Dialog);

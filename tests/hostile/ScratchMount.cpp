@@ -1,4 +1,4 @@
-#include "ScratchMount.h"
+#include "tests/hostile/ScratchMount.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>

@@ -1,6 +1,6 @@
 // The program's options: listen addresses, bad values, an address already taken.
-#include "ListenAddress.h"
-#include "ServeProcess.h"
+#include "serve/ListenAddress.h"
+#include "tests/serve/ServeProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The service under slow clients, a full queue, too many connections and a drain.
-#include "ServeProcess.h"
-#include "TestClient.h"
+#include "tests/serve/ServeProcess.h"
+#include "tests/serve/TestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,6 @@ protected:
     void SetUp() override
     {
         m_photo = Photo();
-        if (m_photo.empty())
-            GTEST_SKIP() << "test photographs not found";
     }
     std::string m_photo;
 };

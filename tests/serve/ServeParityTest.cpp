@@ -1,6 +1,6 @@
 // The service answers exactly as the batch does, over every test photograph and fixture.
-#include "ServeProcess.h"
-#include "TestClient.h"
+#include "tests/serve/ServeProcess.h"
+#include "tests/serve/TestClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,8 +64,6 @@ class ServeParityTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(ServeParityTest, CheckAndExportAnswerAsTheBatchDoes)
 {
     const fs::path photo = test::TestPhotograph("id_white_01.jpg");
-    if (photo.empty())
-        GTEST_SKIP() << "test photographs not found";
     std::vector<fs::path> files = FilesIn(photo.parent_path());
     for (const fs::path& fixture : FilesIn(PRAVIK_FIXTURE_DIR))
         files.push_back(fixture);
@@ -93,8 +91,9 @@ TEST_P(ServeParityTest, CheckAndExportAnswerAsTheBatchDoes)
         const test::Reply raw = test::Post(server.Port(), "/v1/check", bytes, "application/octet-stream");
         const auto rawJson = nlohmann::json::parse(raw.body());
         EXPECT_TRUE(rawJson["file"].is_null());
-        if (expected["verdict"] != "seek" && expected["verdict"] != "read")
+        if (expected["verdict"] != "seek" && expected["verdict"] != "read") {
             EXPECT_EQ(Without(rawJson, {"file"}), Without(expected, {"file", "export"}));
+        }
 
         const test::Reply exported = test::Post(server.Port(), "/v1/export", upload, form);
         if (expected.contains("export")) {

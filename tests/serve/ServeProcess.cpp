@@ -1,6 +1,6 @@
-#include "ServeProcess.h"
+#include "tests/serve/ServeProcess.h"
 
-#include "TestClient.h"
+#include "tests/serve/TestClient.h"
 
 #include <gtest/gtest.h>
 

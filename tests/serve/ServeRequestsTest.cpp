@@ -1,6 +1,6 @@
 // What each kind of request gets: the ways a photo arrives, sizes at the limit, bad requests.
-#include "ServeProcess.h"
-#include "TestClient.h"
+#include "tests/serve/ServeProcess.h"
+#include "tests/serve/TestClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,11 +37,6 @@ protected:
     {
         delete s_server;
         s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (s_photo.empty())
-            GTEST_SKIP() << "test photographs not found";
     }
     static unsigned short Port() { return s_server->Port(); }
 
@@ -151,8 +146,9 @@ TEST_F(ServeRequestsTest, ABadRequestGetsItsStatusAndAJsonError)
         EXPECT_EQ(reply.result_int(), c.status) << c.name << ": " << reply.body();
         EXPECT_EQ(reply[http::field::content_type], "application/json") << c.name;
         EXPECT_TRUE(Json(reply).contains("error")) << c.name;
-        if (c.status == 405)
+        if (c.status == 405) {
             EXPECT_FALSE(reply[http::field::allow].empty()) << c.name;
+        }
     }
 }
 

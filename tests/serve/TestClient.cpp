@@ -1,4 +1,4 @@
-#include "TestClient.h"
+#include "tests/serve/TestClient.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>

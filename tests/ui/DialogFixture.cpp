@@ -1,6 +1,6 @@
-#include "DialogFixture.h"
+#include "tests/ui/DialogFixture.h"
 
-#include "UnsavedPassed.h"
+#include "files/UnsavedPassed.h"
 
 #include <QFile>
 
@@ -61,10 +61,7 @@ PreviewArea* DialogFixture::Preview() const
 
 std::filesystem::path DialogFixture::Photograph(const std::string& name) const
 {
-    auto photo = TestPhotograph(name);
-    if (photo.empty())
-        ADD_FAILURE() << "test photograph " << name << " not available";
-    return photo;
+    return TestPhotograph(name);
 }
 
 } // namespace pravik::test

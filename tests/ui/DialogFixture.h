@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PravikDlg.h"
-#include "PreviewArea.h"
-#include "ScriptedPrompts.h"
-#include "TestFiles.h"
+#include "ui/PravikDlg.h"
+#include "ui/PreviewArea.h"
+#include "tests/ui/ScriptedPrompts.h"
+#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 

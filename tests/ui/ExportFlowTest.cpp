@@ -1,7 +1,7 @@
-#include "DialogFixture.h"
-#include "ExportLayout.h"
-#include "ScratchMount.h"
-#include "UnsavedPassed.h"
+#include "tests/ui/DialogFixture.h"
+#include "files/ExportLayout.h"
+#include "tests/hostile/ScratchMount.h"
+#include "files/UnsavedPassed.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -106,8 +106,9 @@ TEST_F(ExportFlowTest, FailedExportsKeepThePassedState)
         ExpectOneMessage(MessageBoxKind::Application, c.message);
         ExpectStillPassed();
         EXPECT_FALSE(fs::exists(target));
-        if (fs::exists(WorkingFile()))
+        if (fs::exists(WorkingFile())) {
             EXPECT_EQ(ReadBytes(WorkingFile()), working);
+        }
     }
 }
 

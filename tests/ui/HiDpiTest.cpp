@@ -1,6 +1,6 @@
 // The window on a screen of two device pixels per logical pixel (QT_SCALE_FACTOR=2).
-#include "DialogFixture.h"
-#include "PreviewImage.h"
+#include "tests/ui/DialogFixture.h"
+#include "ui/PreviewImage.h"
 
 #include <opencv2/core.hpp>
 
@@ -63,8 +63,9 @@ TEST_F(HiDpiTest, ButtonImageAndEdgeAreSharp)
         const QRgb pixel = shown.pixel(x, row);
         EXPECT_TRUE(edgeColours.contains(pixel)) << "x " << x << ": " << QColor(pixel).name().toStdString();
         run = x > 0 && pixel == shown.pixel(x - 1, row) ? run + 1 : 1;
-        if (x % 2 == 1)
+        if (x % 2 == 1) {
             EXPECT_GE(run, 2) << "x " << x;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-#include "DialogFixture.h"
-#include "UnsavedPassed.h"
+#include "tests/ui/DialogFixture.h"
+#include "files/UnsavedPassed.h"
 
 namespace {
 

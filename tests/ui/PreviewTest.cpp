@@ -1,5 +1,5 @@
-#include "DialogFixture.h"
-#include "PreviewImage.h"
+#include "tests/ui/DialogFixture.h"
+#include "ui/PreviewImage.h"
 
 #include <opencv2/imgproc.hpp>
 

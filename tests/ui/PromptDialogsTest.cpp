@@ -1,6 +1,6 @@
-#include "PravikApp.h"
-#include "PromptDialogs.h"
-#include "QtPrompts.h"
+#include "app/PravikApp.h"
+#include "ui/PromptDialogs.h"
+#include "ui/QtPrompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ScriptedPrompts.h"
+#include "tests/ui/ScriptedPrompts.h"
 
 namespace pravik::test {
 
@@ -7,11 +7,11 @@ namespace {
 template <typename T>
 T Next(std::deque<T>& answers, T unscripted)
 {
-    if (answers.empty())
-        return unscripted;
-    T answer = answers.front();
-    answers.pop_front();
-    return answer;
+    if (!answers.empty()) {
+        unscripted = std::move(answers.front());
+        answers.pop_front();
+    }
+    return unscripted;
 }
 
 } // namespace
