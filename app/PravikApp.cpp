@@ -9,8 +9,7 @@
 
 namespace pravik {
 
-CPravikApp::CPravikApp(int& argc, char** argv)
-    : QApplication(argc, argv)
+CPravikApp::CPravikApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(kApplicationTitle);
     setDesktopFileName(QStringLiteral("pravik"));

@@ -1,16 +1,15 @@
 #include "check/CheckSequence.h"
 
-#include "files/AtomicFile.h"
-#include "files/ExportLayout.h"
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
 #include "check/NormalisePortrait.h"
 #include "check/PhotoDecoder.h"
 #include "check/PhotoFile.h"
+#include "files/AtomicFile.h"
+#include "files/ExportLayout.h"
 #include "files/UnsavedPassed.h"
 #include "files/WorkingJpeg.h"
-
 
 namespace pravik {
 
@@ -97,7 +96,9 @@ private:
             return End(Verdict::ExportSize);
         m_result.workingJpeg = std::move(*jpeg);
         if (m_options.workingFile) {
-            if (!WriteFileAtomically(*m_options.workingFile, {m_result.workingJpeg}, m_options.workingFileMode).ok)
+            if (!WriteFileAtomically(*m_options.workingFile, {m_result.workingJpeg},
+                                     m_options.workingFileMode)
+                     .ok)
                 return End(Verdict::WorkingFile);
             m_result.workingFileWritten = true;
             g_bUnsavedPassed = true;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "files/AtomicFile.h"
 #include "check/Messages.h"
 #include "check/Verdict.h"
+#include "files/AtomicFile.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
@@ -38,7 +38,7 @@ struct CheckResult {
     Verdict verdict = Verdict::Open;
     UserMessage message;
     std::size_t bytes = 0;
-    bool markRechecked = false; // carried the pass mark and went through every rule all the same
+    bool markRechecked = false;      // carried the pass mark and went through every rule all the same
     bool photoLoadAttempted = false; // the photo of an earlier check is then replaced by `photo`
     cv::Mat photo;                   // as loaded, 3 channels; empty when it did not load
     int decodedChannels = 0;
@@ -46,8 +46,8 @@ struct CheckResult {
     std::optional<int> faceCount;
     std::optional<cv::Rect> face;
     std::optional<cv::Rect> crop;
-    cv::Mat passedImage;                      // what the preview shows and the working file holds
-    std::vector<unsigned char> workingJpeg;   // the encoded passed image
+    cv::Mat passedImage;                    // what the preview shows and the working file holds
+    std::vector<unsigned char> workingJpeg; // the encoded passed image
     bool workingFileWritten = false;
 };
 

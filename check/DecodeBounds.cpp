@@ -12,7 +12,10 @@ namespace {
 
 using Bytes = std::span<const unsigned char>;
 
-std::uint32_t BigEndian16(Bytes b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
+std::uint32_t BigEndian16(Bytes b, std::size_t at)
+{
+    return (b[at] << 8) | b[at + 1];
+}
 
 std::uint32_t BigEndian32(Bytes b, std::size_t at)
 {
@@ -240,9 +243,11 @@ std::optional<DeclaredImage> ReadTiff(Bytes b)
     std::uint64_t pieceHeight = tiled ? field[TileHeight].value_or(0) : rowsPerStrip;
     static constexpr std::array<std::uint64_t, 8> plainCompressions = {1, 2, 3, 4, 5, 8, 32773, 32946};
     if (width == 0 || height == 0 || pieceWidth == 0 || pieceHeight == 0 || pixelBits > 64
-        || std::find(plainCompressions.begin(), plainCompressions.end(), compression) == plainCompressions.end())
+        || std::find(plainCompressions.begin(), plainCompressions.end(), compression)
+               == plainCompressions.end())
         return std::nullopt;
-    std::uint64_t pieces = ((width + pieceWidth - 1) / pieceWidth) * ((height + pieceHeight - 1) / pieceHeight);
+    std::uint64_t pieces =
+        ((width + pieceWidth - 1) / pieceWidth) * ((height + pieceHeight - 1) / pieceHeight);
     if (pieces > b.size() / 4)
         return std::nullopt;
     return DeclaredImage{width, height, 1, pieceWidth * pieceHeight};

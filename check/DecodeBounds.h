@@ -19,9 +19,9 @@ inline constexpr std::uint64_t kMaxJpegScanPixels = 200'000'000; // pixels times
 struct DeclaredImage {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    int scans = 1; // JPEG start-of-scan markers
+    int scans = 1;                 // JPEG start-of-scan markers
     std::uint64_t blockPixels = 0; // a TIFF tile or strip, which the decoder allocates as stated
-    bool unterminated = false; // a JPEG whose bytes end with no end-of-image marker after its scans
+    bool unterminated = false;     // a JPEG whose bytes end with no end-of-image marker after its scans
 };
 
 // The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster, WebP or TIFF file; empty

@@ -4,8 +4,8 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace pravik {
 
@@ -19,9 +19,15 @@ struct Reader {
     bool ranOut = false;
 };
 
-Reader& ReaderOf(j_common_ptr info) { return *reinterpret_cast<Reader*>(info->err); }
+Reader& ReaderOf(j_common_ptr info)
+{
+    return *reinterpret_cast<Reader*>(info->err);
+}
 
-void JumpOut(j_common_ptr info) { std::longjmp(ReaderOf(info).jump, 1); }
+void JumpOut(j_common_ptr info)
+{
+    std::longjmp(ReaderOf(info).jump, 1);
+}
 
 // libjpeg's warnings say what it made up for missing bytes.
 void NoteWarning(j_common_ptr info, int level)
@@ -91,7 +97,8 @@ std::optional<LibjpegReading> ReadWithLibjpeg(std::span<const unsigned char> jpe
             // In buffered-image mode the input side reads every scan without output.
             info.buffered_image = TRUE;
             jpeg_start_decompress(&info);
-            for (int status; (status = jpeg_consume_input(&info)) != JPEG_REACHED_EOI && status != JPEG_SUSPENDED;) {
+            for (int status;
+                 (status = jpeg_consume_input(&info)) != JPEG_REACHED_EOI && status != JPEG_SUSPENDED;) {
                 if (status == JPEG_REACHED_SOS) {
                     scans = scans + 1;
                     noteScan();

@@ -10,7 +10,8 @@ NormalisedPortrait NormalisePortrait(const cv::Mat& photo, const cv::Rect& face)
 {
     NormalisedPortrait result;
     result.crop = ComputeCropRect(photo.size(), face.x, face.y, face.width, face.height);
-    cv::resize(photo(result.crop), result.image, cv::Size(kRegistrationWidth, kRegistrationHeight), 0, 0, cv::INTER_LINEAR);
+    cv::resize(photo(result.crop), result.image, cv::Size(kRegistrationWidth, kRegistrationHeight), 0, 0,
+               cv::INTER_LINEAR);
     return result;
 }
 

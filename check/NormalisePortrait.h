@@ -5,8 +5,8 @@
 namespace pravik {
 
 struct NormalisedPortrait {
-    cv::Rect crop;    // in photo coordinates
-    cv::Mat image;    // 295 x 413, the photo's type
+    cv::Rect crop; // in photo coordinates
+    cv::Mat image; // 295 x 413, the photo's type
 };
 
 // Cuts the crop rectangle around the face out of the photo and stretches it to 295 x 413,

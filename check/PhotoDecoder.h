@@ -7,8 +7,8 @@
 namespace pravik {
 
 struct DecodedPhoto {
-    cv::Mat image;             // 8-bit, 3 channels in blue, green, red order; empty when not loaded
-    int decodedChannels = 0;   // as the file held it
+    cv::Mat image;           // 8-bit, 3 channels in blue, green, red order; empty when not loaded
+    int decodedChannels = 0; // as the file held it
 };
 
 // Decodes like loading the file with IMREAD_ANYCOLOR (EXIF orientation applied), after the decode

@@ -1,9 +1,9 @@
 #include "check/RejectionDetails.h"
 
-#include "files/ExportLayout.h"
 #include "check/FaceRules.h"
 #include "check/FormatText.h"
 #include "check/MeasureBackground.h"
+#include "files/ExportLayout.h"
 
 #include <cmath>
 
@@ -23,12 +23,13 @@ std::string PercentText(double percent, double minPercent, double maxPercent)
     return FormatText("%.1f%%", shown);
 }
 
-std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, double minShare, double maxShare)
+std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, double minShare,
+                          double maxShare)
 {
     const double percent = 100.0 * faceSide / photoSide;
-    return FormatText("脸部%s：%d 像素，为照片%s（%d 像素）的 %s，要求 %d%%～%d%%。", dimension, faceSide, dimension,
-                  photoSide, PercentText(percent, 100 * minShare, 100 * maxShare).c_str(), WholePercent(minShare),
-                  WholePercent(maxShare));
+    return FormatText("脸部%s：%d 像素，为照片%s（%d 像素）的 %s，要求 %d%%～%d%%。", dimension, faceSide,
+                      dimension, photoSide, PercentText(percent, 100 * minShare, 100 * maxShare).c_str(),
+                      WholePercent(minShare), WholePercent(maxShare));
 }
 
 std::string NeededLine(const char* dimension, SideRange allowed)
@@ -41,8 +42,9 @@ std::string NeededLine(const char* dimension, SideRange allowed)
 std::string FaceLines(const CheckResult& r, bool widthFailed)
 {
     const cv::Rect& face = *r.face;
-    std::string lines = FaceShareLine("宽度", face.width, r.photo.cols, kMinFaceWidth, kMaxFaceWidth) + "\n" +
-                        FaceShareLine("高度", face.height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight) + "\n";
+    std::string lines = FaceShareLine("宽度", face.width, r.photo.cols, kMinFaceWidth, kMaxFaceWidth) + "\n"
+                        + FaceShareLine("高度", face.height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight)
+                        + "\n";
     if (widthFailed)
         return lines + NeededLine("宽度", AllowedFaceWidths(r.photo.cols));
     return lines + NeededLine("高度", AllowedFaceHeights(r.photo.rows));
@@ -54,23 +56,21 @@ std::string RejectionDetails(const CheckResult& r)
 {
     switch (r.verdict) {
     case Verdict::Size:
-        return FormatText("文件大小：%zu 字节，须小于 %zu 字节，需至少减少 %zu 字节。", r.bytes, kPhotoFileSizeLimit,
-                      r.bytes - kPhotoFileSizeLimit + 1);
+        return FormatText("文件大小：%zu 字节，须小于 %zu 字节，需至少减少 %zu 字节。", r.bytes,
+                          kPhotoFileSizeLimit, r.bytes - kPhotoFileSizeLimit + 1);
     case Verdict::MinSize:
-        return FormatText("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows, kMinPhotoWidth,
-                      kMinPhotoHeight);
+        return FormatText("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows,
+                          kMinPhotoWidth, kMinPhotoHeight);
     case Verdict::Background:
         return FormatText("白色背景占比：%s，至少需要 %.0f%%。",
-                      PercentText(*r.backgroundShare, kMinBackgroundShare, 100).c_str(), kMinBackgroundShare);
+                          PercentText(*r.backgroundShare, kMinBackgroundShare, 100).c_str(),
+                          kMinBackgroundShare);
     case Verdict::NoFace:
     case Verdict::MultipleFaces:
         return FormatText("检测到的人脸：%d 张，须恰好 1 张。", r.faceCount.value_or(0));
-    case Verdict::FaceWidth:
-        return FaceLines(r, true);
-    case Verdict::FaceHeight:
-        return FaceLines(r, false);
-    default:
-        return {};
+    case Verdict::FaceWidth: return FaceLines(r, true);
+    case Verdict::FaceHeight: return FaceLines(r, false);
+    default: return {};
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 // Reports finish in any order; the sink takes them in input order.
 class ReportQueue {
 public:
-    explicit ReportQueue(std::size_t size) : m_slots(size) {}
+    explicit ReportQueue(std::size_t size) : m_slots(size) { }
 
     void Put(std::size_t index, PhotoReport&& report)
     {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "check/CheckSequence.h"
-#include "cli/Shard.h"
 #include "check/Verdict.h"
+#include "cli/Shard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +35,8 @@ struct PhotoReport {
 using ReportSink = std::function<void(std::size_t index, PhotoReport&& report)>;
 
 // Checks the files of the shard on worker threads, each with its own cascade, and hands the
-// reports to `sink` on the calling thread strictly in input order, numbered within the shard. OpenCV's own threading is switched off
-// so that its threads do not multiply with the workers.
+// reports to `sink` on the calling thread strictly in input order, numbered within the shard. OpenCV's own
+// threading is switched off so that its threads do not multiply with the workers.
 void RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
               const ReportSink& sink);
 

@@ -20,7 +20,8 @@ std::optional<unsigned> ParseJobs(const std::string& text)
 {
     unsigned value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMostJobs)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1
+        || value > kMostJobs)
         return std::nullopt;
     return value;
 }
@@ -28,7 +29,8 @@ std::optional<unsigned> ParseJobs(const std::string& text)
 // The values an option takes, in the words its error uses; its check says what it got.
 class ValueRules {
 public:
-    CLI::Validator Takes(CLI::Option* option, std::string accepts, std::function<bool(const std::string&)> valid)
+    CLI::Validator Takes(CLI::Option* option, std::string accepts,
+                         std::function<bool(const std::string&)> valid)
     {
         m_accepts[option->get_name()] = accepts;
         return CLI::Validator(
@@ -58,8 +60,9 @@ public:
                 return name + ": takes no value, got '" + std::string(value) + "'";
             if (value.empty()) {
                 const auto accepts = m_accepts.find(option->get_name());
-                return name + ": expected " + (accepts != m_accepts.end() ? accepts->second : option->get_type_name()) +
-                       ", got nothing";
+                return name + ": expected "
+                       + (accepts != m_accepts.end() ? accepts->second : option->get_type_name())
+                       + ", got nothing";
             }
         }
         return std::nullopt;
@@ -86,45 +89,51 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return kProgram + std::string(error.what()) + "\n"; });
 
-    app.add_option("FILE", command.arguments, "Photo files and folders to check")->required()->type_name("PATH");
+    app.add_option("FILE", command.arguments, "Photo files and folders to check")
+        ->required()
+        ->type_name("PATH");
     app.add_flag("--json", command.json, "Print one JSON object per file (JSON Lines)");
     auto* jobs = app.add_option_function<std::string>(
         "-j,--jobs", [&](const std::string& text) { options.jobs = *ParseJobs(text); },
         "Photos checked at once, 1 to " + std::to_string(kMostJobs) + " (default: one per core)");
-    jobs->type_name("N")->check(rules.Takes(jobs, "a whole number from 1 to " + std::to_string(kMostJobs),
-                                            [](const std::string& text) { return ParseJobs(text).has_value(); }));
+    jobs->type_name("N")->check(
+        rules.Takes(jobs, "a whole number from 1 to " + std::to_string(kMostJobs),
+                    [](const std::string& text) { return ParseJobs(text).has_value(); }));
     auto* exportDir = app.add_option("--export", options.exportDir,
                                      "Write each accepted photo here, ready to hand in (created if missing; "
                                      "not inside a folder to check)");
     exportDir->type_name("DIR")->check(rules.Takes(exportDir, "a folder", NotEmpty));
     app.add_flag("--force", options.replaceExisting, "Let --export and --explain replace existing files");
-    auto* explainDir = app.add_option("--explain", options.explainDir,
-                                      "Write a PNG per photo that shows why it passed or failed (created if missing)");
+    auto* explainDir =
+        app.add_option("--explain", options.explainDir,
+                       "Write a PNG per photo that shows why it passed or failed (created if missing)");
     explainDir->type_name("DIR")->check(rules.Takes(explainDir, "a folder", NotEmpty));
-    auto* csv = app.add_option("--csv", command.csvFile,
-                               "Write a table of the results, one row per photo (a device such as /dev/stdout "
-                               "is written to as it is)");
+    auto* csv =
+        app.add_option("--csv", command.csvFile,
+                       "Write a table of the results, one row per photo (a device such as /dev/stdout "
+                       "is written to as it is)");
     csv->type_name("FILE")->check(rules.Takes(csv, "a file name", NotEmpty));
     std::string marked = "accept";
     auto* markedOption = app.add_option(
-        "--marked", marked, "Photos that carry the pass mark: accept them as they are (default), or check every rule");
+        "--marked", marked,
+        "Photos that carry the pass mark: accept them as they are (default), or check every rule");
     markedOption->type_name("accept|recheck")
         ->check(rules.Takes(markedOption, "accept or recheck",
                             [](const std::string& text) { return text == "accept" || text == "recheck"; }));
     auto* shard = app.add_option_function<std::string>(
         "--shard", [&](const std::string& text) { options.shard = *ParseShard(text); },
         "Check only part K of N of the files (every N-th from the K-th on, K counted from 0)");
-    shard->type_name("K/N")->check(rules.Takes(shard, "K/N with 0 <= K < N", [](const std::string& text) {
-        return ParseShard(text).has_value();
-    }));
-    app.footer("Each result is one line: path, verdict and message, separated by tabs; a backslash, tab, "
-               "newline or carriage return in the path is written as \\\\, \\t, \\n or \\r. With --json, a "
-               "path that is not UTF-8 is followed by a field of its name with _base64 appended, holding its "
-               "exact bytes.\n\n"
-               "Named files are checked whatever their name. When no file is named and the folders hold no "
-               "photo, the run says \"no photos found\" and fails.\n\n"
-               "Exit status: 0 when every photo was accepted; 1 when a photo was not accepted, an output could "
-               "not be written or no photo was found; 2 on a usage error.");
+    shard->type_name("K/N")->check(rules.Takes(
+        shard, "K/N with 0 <= K < N", [](const std::string& text) { return ParseShard(text).has_value(); }));
+    app.footer(
+        "Each result is one line: path, verdict and message, separated by tabs; a backslash, tab, "
+        "newline or carriage return in the path is written as \\\\, \\t, \\n or \\r. With --json, a "
+        "path that is not UTF-8 is followed by a field of its name with _base64 appended, holding its "
+        "exact bytes.\n\n"
+        "Named files are checked whatever their name. When no file is named and the folders hold no "
+        "photo, the run says \"no photos found\" and fails.\n\n"
+        "Exit status: 0 when every photo was accepted; 1 when a photo was not accepted, an output could "
+        "not be written or no photo was found; 2 on a usage error.");
 
     if (auto refusal = rules.RefuseEqualsForms(app, argc, argv)) {
         std::cerr << kProgram << *refusal << '\n';

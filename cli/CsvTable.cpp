@@ -9,10 +9,10 @@ namespace pravik {
 namespace {
 
 constexpr std::array<std::string_view, 19> kColumns = {
-    "file",       "verdict",    "message",     "bytes",       "width",
-    "height",     "channels",   "background_share", "face/x",  "face/y",
-    "face/width", "face/height", "crop/x",      "crop/y",      "crop/width",
-    "crop/height", "normalised_bytes", "export", "explanation",
+    "file",        "verdict",          "message",          "bytes",       "width",
+    "height",      "channels",         "background_share", "face/x",      "face/y",
+    "face/width",  "face/height",      "crop/x",           "crop/y",      "crop/width",
+    "crop/height", "normalised_bytes", "export",           "explanation",
 };
 
 std::string Quoted(const std::string& field)

@@ -18,11 +18,11 @@ using FolderId = std::pair<dev_t, ino_t>;
 
 class Walker {
 public:
-    explicit Walker(WalkResult& result) : m_result(result) {}
+    explicit Walker(WalkResult& result) : m_result(result) { }
 
     void Walk(const fs::path& folder)
     {
-        struct stat info {};
+        struct stat info { };
         if (::stat(folder.c_str(), &info) != 0 || !m_seen.insert({info.st_dev, info.st_ino}).second)
             return;
 

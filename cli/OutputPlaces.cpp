@@ -39,7 +39,8 @@ std::optional<std::string> RefuseFolder(const char* option, const fs::path& fold
     return std::nullopt;
 }
 
-std::optional<std::string> RefuseExportAmongPhotos(const fs::path& exportDir, const std::vector<fs::path>& arguments)
+std::optional<std::string> RefuseExportAmongPhotos(const fs::path& exportDir,
+                                                   const std::vector<fs::path>& arguments)
 {
     const fs::path target = Absolute(exportDir);
     for (const fs::path& argument : arguments) {
@@ -47,11 +48,11 @@ std::optional<std::string> RefuseExportAmongPhotos(const fs::path& exportDir, co
         const bool folder = fs::is_directory(argument, error);
         const fs::path input = Absolute(argument);
         if (folder && Within(target, input))
-            return "--export: " + exportDir.string() + " is inside the folder to check " + argument.string() +
-                   "; choose a folder outside it";
+            return "--export: " + exportDir.string() + " is inside the folder to check " + argument.string()
+                   + "; choose a folder outside it";
         if (!folder && target == input.parent_path())
-            return "--export: " + exportDir.string() + " holds the photo to check " + argument.string() +
-                   "; choose another folder";
+            return "--export: " + exportDir.string() + " holds the photo to check " + argument.string()
+                   + "; choose another folder";
     }
     return std::nullopt;
 }
@@ -64,7 +65,8 @@ std::optional<std::string> RefuseTable(const fs::path& table, const BatchOptions
     const fs::path absolute = Absolute(table);
     if (fs::is_directory(status))
         return "--csv: " + table.string() + " is a folder";
-    for (const auto& [option, folder] : {std::pair{"--export", options.exportDir}, {"--explain", options.explainDir}})
+    for (const auto& [option, folder] :
+         {std::pair{"--export", options.exportDir}, {"--explain", options.explainDir}})
         if (folder && absolute == Absolute(*folder))
             return "--csv: " + table.string() + " is the folder of " + option;
     if (fs::exists(status) && !fs::is_regular_file(status))

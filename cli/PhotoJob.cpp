@@ -1,10 +1,10 @@
 #include "cli/PhotoJob.h"
 
-#include "report/CheckReport.h"
 #include "check/CheckSequence.h"
-#include "report/ExportWriter.h"
 #include "check/MeasureBackground.h"
 #include "cli/explain/ExplanationImage.h"
+#include "report/CheckReport.h"
+#include "report/ExportWriter.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -44,8 +44,8 @@ void Explain(const std::filesystem::path& file, const std::string& stem, const B
     cv::imencode(".png", DrawExplanation(result, visits, file.filename().string()), png);
 
     const auto target = *options.explainDir / (stem + ".png");
-    WriteOutcome outcome = options.replaceExisting ? WriteFileAtomically(target, {png})
-                                                   : WriteNewFileAtomically(target, {png});
+    WriteOutcome outcome =
+        options.replaceExisting ? WriteFileAtomically(target, {png}) : WriteNewFileAtomically(target, {png});
     if (outcome.ok)
         report.json["explanation"] = target.string();
     else

@@ -3,12 +3,12 @@
 #include "cli/CommandLine.h"
 #include "cli/CsvTable.h"
 #include "cli/FolderWalk.h"
-#include "report/JsonLine.h"
-#include "files/OutputFile.h"
 #include "cli/OutputPlaces.h"
-#include "files/ProgramDirectory.h"
 #include "cli/ProgressBar.h"
 #include "cli/StandardOutput.h"
+#include "files/OutputFile.h"
+#include "files/ProgramDirectory.h"
+#include "report/JsonLine.h"
 
 #include <unistd.h>
 

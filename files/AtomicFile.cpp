@@ -19,7 +19,7 @@ namespace {
 std::string TemporaryName()
 {
     constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuv";
-    std::array<unsigned char, 12> random {};
+    std::array<unsigned char, 12> random{};
     std::size_t filled = 0;
     while (filled < random.size()) {
         ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
@@ -77,8 +77,8 @@ int RenameUnlessTaken(const char* temporary, const char* target)
 }
 
 WriteOutcome WriteThenPublish(const std::filesystem::path& target,
-                              std::initializer_list<std::span<const unsigned char>> parts, mode_t creationMode,
-                              Publish publish)
+                              std::initializer_list<std::span<const unsigned char>> parts,
+                              mode_t creationMode, Publish publish)
 {
     Temporary temporary = CreateTemporary(target.parent_path(), creationMode);
     if (temporary.fd < 0)
@@ -93,8 +93,9 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
     for (auto part : parts)
         if (int error = WriteFully(temporary.fd, part))
             return fail(error);
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && ::fchmod(temporary.fd, existing.st_mode & creationMode) != 0)
+    struct stat existing { };
+    if (::stat(target.c_str(), &existing) == 0
+        && ::fchmod(temporary.fd, existing.st_mode & creationMode) != 0)
         return fail(errno);
     if (::fsync(temporary.fd) != 0)
         return fail(errno);
@@ -110,7 +111,8 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
 } // namespace
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
-                                 std::initializer_list<std::span<const unsigned char>> parts, mode_t creationMode)
+                                 std::initializer_list<std::span<const unsigned char>> parts,
+                                 mode_t creationMode)
 {
     return WriteThenPublish(target, parts, creationMode, Rename);
 }

@@ -25,7 +25,7 @@ WriteOutcome WriteInPlace(const std::filesystem::path& target, std::span<const u
 
 WriteOutcome WriteOutputFile(const std::filesystem::path& target, std::span<const unsigned char> bytes)
 {
-    struct stat existing {};
+    struct stat existing { };
     if (::stat(target.c_str(), &existing) != 0)
         return WriteFileAtomically(target, {bytes});
     if (!S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))

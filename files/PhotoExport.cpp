@@ -28,7 +28,7 @@ constexpr const char* kWriteErrorText = "写入 %1 时发生错误。";
 // error to report.
 int TargetRefusal(const std::filesystem::path& target, const struct stat& working)
 {
-    struct stat existing {};
+    struct stat existing { };
     if (::stat(target.c_str(), &existing) != 0)
         return errno == ENOENT ? 0 : errno == ENAMETOOLONG ? ENAMETOOLONG : EACCES;
     if (existing.st_dev == working.st_dev && existing.st_ino == working.st_ino)
@@ -55,10 +55,8 @@ bool IsPermissionError(int error)
     case ENOENT:
     case ENOTDIR:
     case EISDIR:
-    case ELOOP:
-        return true;
-    default:
-        return false;
+    case ELOOP: return true;
+    default: return false;
     }
 }
 
@@ -69,7 +67,8 @@ ExportOutcome WriteFailure(int error, const std::filesystem::path& target)
     if (IsPermissionError(error))
         return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
     bool full = error == ENOSPC || error == EDQUOT;
-    return {ExportStatus::WriteFailed, FileErrorText(full ? kDiskFullText : kWriteErrorText, target.string())};
+    return {ExportStatus::WriteFailed,
+            FileErrorText(full ? kDiskFullText : kWriteErrorText, target.string())};
 }
 
 } // namespace

@@ -34,6 +34,7 @@ WriteOutcome WriteExportFile(const std::filesystem::path& target,
 // still holds `passedJpeg`. The target is replaced only by a complete file; on any failure it and
 // the working file are left as they were.
 ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::filesystem::path& target,
-                          std::span<const unsigned char> passedJpeg, const FileWriter& write = WriteExportFile);
+                          std::span<const unsigned char> passedJpeg,
+                          const FileWriter& write = WriteExportFile);
 
 } // namespace pravik

@@ -16,7 +16,7 @@ enum class FileReadStatus {
 
 struct RegularFileRead {
     FileReadStatus status = FileReadStatus::OpenFailed;
-    struct stat identity {};
+    struct stat identity { };
     std::size_t length = 0; // as read, or as stated when TooLong
     std::vector<unsigned char> bytes;
 };

@@ -39,7 +39,8 @@ std::filesystem::path UserStateFolder()
     return home / ".local" / "state" / kStateFolderName;
 }
 
-WorkingFileLocation ChooseWorkingFile(const std::string& programDirectory, const std::filesystem::path& stateFolder)
+WorkingFileLocation ChooseWorkingFile(const std::string& programDirectory,
+                                      const std::filesystem::path& stateFolder)
 {
     if (FolderWritable(programDirectory) || stateFolder.empty())
         return {programDirectory + kWorkingFileName, false};
@@ -57,7 +58,7 @@ bool PrepareWorkingFolder(const WorkingFileLocation& location)
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat status {};
+    struct stat status { };
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 

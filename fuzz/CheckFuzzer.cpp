@@ -2,12 +2,12 @@
 // must end in one of its verdicts, with the message and the working file that verdict implies.
 #include "check/CheckSequence.h"
 #include "check/DecodeBounds.h"
-#include "files/ExportLayout.h"
 #include "check/FaceDetection.h"
+#include "check/LibjpegReading.h"
+#include "files/ExportLayout.h"
+#include "files/ProgramDirectory.h"
 #include "fuzz/FuzzScratch.h"
 #include "fuzz/Invariant.h"
-#include "check/LibjpegReading.h"
-#include "files/ProgramDirectory.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (libjpeg) {
             Require(libjpeg->width == declared->width && libjpeg->height == declared->height,
                     "the JPEG header reader declares the size that libjpeg reads");
-            Require(libjpeg->scans <= declared->scans, "the JPEG header reader counts every scan libjpeg reads");
+            Require(libjpeg->scans <= declared->scans,
+                    "the JPEG header reader counts every scan libjpeg reads");
         }
     }
 
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(VerdictName(result.verdict) != "unknown", "the check ends in a known verdict");
     Require(result.bytes == size, "the check measures the whole file");
     bool accepted = IsAccepted(result.verdict);
-    Require(accepted == (result.message.box == MessageBoxKind::None), "only an accepted photo shows no message");
+    Require(accepted == (result.message.box == MessageBoxKind::None),
+            "only an accepted photo shows no message");
     Require(accepted == result.workingFileWritten, "an accepted photo, and only one, is written");
     Require(accepted == std::filesystem::exists(working), "the working file exists exactly when accepted");
     if (accepted) {
@@ -95,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(result.photo.empty() && (!result.photoLoadAttempted || result.verdict == Verdict::Load),
                 "a JPEG whose data runs out is not loaded");
     if (libjpeg && libjpeg->suppliedEnd)
-        Require(declared->unterminated, "a JPEG that libjpeg reads to its end is taken for one without an end marker");
+        Require(declared->unterminated,
+                "a JPEG that libjpeg reads to its end is taken for one without an end marker");
     if (jpeg && declared && declared->unterminated && !result.photo.empty()) {
         static const std::filesystem::path endedPath = fuzz::ScratchDir() / "ended.jpg";
         std::vector<unsigned char> ended(bytes.begin(), bytes.end());

@@ -3,12 +3,12 @@
 // the disk failing when it chooses. Only the photo that passed is ever exported, a saved export
 // opens again as a marked photo, and a failed one leaves every file as it was.
 #include "check/CheckSequence.h"
-#include "files/ExportLayout.h"
 #include "check/FaceDetection.h"
-#include "fuzz/FuzzScratch.h"
-#include "fuzz/Invariant.h"
+#include "files/ExportLayout.h"
 #include "files/PhotoExport.h"
 #include "files/ProgramDirectory.h"
+#include "fuzz/FuzzScratch.h"
+#include "fuzz/Invariant.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <opencv2/imgcodecs.hpp>
@@ -103,7 +103,9 @@ Scene MakeScene(const fs::path& dir, WorkingFault fault, TargetKind kind, const 
         fs::create_directory(dir / "folder");
         scene.target = dir / "folder", scene.writable = false;
         break;
-    case TargetKind::InMissingFolder: scene.target = dir / "missing" / "new.jpg", scene.writable = false; break;
+    case TargetKind::InMissingFolder:
+        scene.target = dir / "missing" / "new.jpg", scene.writable = false;
+        break;
     }
     return scene;
 }

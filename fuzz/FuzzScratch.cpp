@@ -19,9 +19,10 @@ const std::filesystem::path& ScratchDir()
     }();
     // Registered after `dir` is made, so it runs before `dir` is destroyed.
     static const bool removedAtExit = std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }) == 0;
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(dir, ignored);
+                                      })
+                                      == 0;
     (void)removedAtExit;
     return dir;
 }

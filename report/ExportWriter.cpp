@@ -4,8 +4,8 @@
 
 namespace pravik {
 
-WriteOutcome WriteExportedPhoto(const std::filesystem::path& target,
-                                std::span<const unsigned char> jpeg, bool replace)
+WriteOutcome WriteExportedPhoto(const std::filesystem::path& target, std::span<const unsigned char> jpeg,
+                                bool replace)
 {
     const std::vector<unsigned char> bytes = ExportedPhotoBytes(jpeg);
     return replace ? WriteFileAtomically(target, {bytes}) : WriteNewFileAtomically(target, {bytes});

@@ -26,7 +26,8 @@ nlohmann::ordered_json ResultJson(const CheckResult& result, const std::optional
 
 Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name)
 {
-    return {200, "application/json", Dump(ResultJson(result, name)), std::string(VerdictName(result.verdict))};
+    return {200, "application/json", Dump(ResultJson(result, name)),
+            std::string(VerdictName(result.verdict))};
 }
 
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name)
@@ -37,7 +38,8 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
         return answer;
     }
     const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
-    return {200, "image/jpeg", std::string(bytes.begin(), bytes.end()), std::string(VerdictName(result.verdict))};
+    return {200, "image/jpeg", std::string(bytes.begin(), bytes.end()),
+            std::string(VerdictName(result.verdict))};
 }
 
 Answer ErrorAnswer(int status, const std::string& text)

@@ -10,7 +10,7 @@ namespace pravik {
 // a body's length can decide without its bytes taking memory.
 class BoundedBody {
 public:
-    explicit BoundedBody(std::size_t keep = 0) : m_keep(keep) {}
+    explicit BoundedBody(std::size_t keep = 0) : m_keep(keep) { }
 
     void Append(const char* data, std::size_t size)
     {

@@ -43,7 +43,8 @@ HttpSession::~HttpSession()
 void HttpSession::Start()
 {
     m_service.sessions.Add(this, weak_from_this());
-    asio::dispatch(m_stream.get_executor(), beast::bind_front_handler(&HttpSession::ReadHeader, shared_from_this()));
+    asio::dispatch(m_stream.get_executor(),
+                   beast::bind_front_handler(&HttpSession::ReadHeader, shared_from_this()));
 }
 
 void HttpSession::Drain()
@@ -68,10 +69,9 @@ void HttpSession::ReadHeader()
     m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     // One deadline for the whole header, however slowly it trickles in.
     m_stream.expires_after(m_service.options.headerTimeout);
-    http::async_read_header(m_stream, m_buffer, *m_parser,
-                            [self = shared_from_this()](beast::error_code error, std::size_t) {
-                                self->OnHeader(error);
-                            });
+    http::async_read_header(
+        m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
 }
 
 void HttpSession::OnHeader(beast::error_code error)
@@ -86,9 +86,9 @@ void HttpSession::OnHeader(beast::error_code error)
         Log(408, std::nullopt);
         return Close();
     }
-    if (error == http::error::end_of_stream || error == beast::error::timeout ||
-        error == asio::error::operation_aborted || error == asio::error::connection_reset ||
-        error == asio::error::bad_descriptor)
+    if (error == http::error::end_of_stream || error == beast::error::timeout
+        || error == asio::error::operation_aborted || error == asio::error::connection_reset
+        || error == asio::error::bad_descriptor)
         return Close();
     m_busy = true;
     m_started = std::chrono::steady_clock::now();
@@ -100,15 +100,15 @@ void HttpSession::OnHeader(beast::error_code error)
     m_route = RouteOf(request.target());
     const auto declared = m_parser->content_length();
     if (declared && *declared > m_service.options.maxBody)
-        return Respond(ErrorAnswer(413, "the body is larger than " + std::to_string(m_service.options.maxBody) +
-                                            " bytes"),
+        return Respond(ErrorAnswer(413, "the body is larger than " + std::to_string(m_service.options.maxBody)
+                                            + " bytes"),
                        true);
     m_parser->body_limit(m_service.options.maxBody);
 
-    const std::size_t hold = TakesPost(m_route) && request.method() == http::verb::post
-                                 ? BytesToHold(UploadKindOf(request[http::field::content_type]),
-                                               m_service.options.maxBody)
-                                 : 0;
+    const std::size_t hold =
+        TakesPost(m_route) && request.method() == http::verb::post
+            ? BytesToHold(UploadKindOf(request[http::field::content_type]), m_service.options.maxBody)
+            : 0;
     m_body = BoundedBody(hold);
     if (beast::iequals(request[http::field::expect], "100-continue") && !m_parser->is_done()) {
         m_continue.emplace(http::status::continue_, request.version());
@@ -135,9 +135,9 @@ void HttpSession::ReadBodyPart()
         return Dispatch();
     m_parser->get().body().data = m_part.data();
     m_parser->get().body().size = m_part.size();
-    http::async_read(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->OnBodyPart(error);
-    });
+    http::async_read(
+        m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnBodyPart(error); });
 }
 
 void HttpSession::OnBodyPart(beast::error_code error)
@@ -145,8 +145,8 @@ void HttpSession::OnBodyPart(beast::error_code error)
     if (error == http::error::need_buffer)
         error = {};
     if (error == http::error::body_limit)
-        return Respond(ErrorAnswer(413, "the body is larger than " + std::to_string(m_service.options.maxBody) +
-                                            " bytes"),
+        return Respond(ErrorAnswer(413, "the body is larger than " + std::to_string(m_service.options.maxBody)
+                                            + " bytes"),
                        true);
     if (error) {
         // Cut off (the deadline closed the socket) or gone: nobody to answer.
@@ -181,8 +181,9 @@ void HttpSession::Dispatch()
     switch (m_route) {
     case Route::Healthz: return Respond(TextAnswer(200, "ok\n"));
     case Route::Readyz:
-        return m_service.Ready() ? Respond(TextAnswer(200, "ready\n"))
-                                 : Respond(TextAnswer(503, m_service.draining ? "draining\n" : "not ready\n"));
+        return m_service.Ready()
+                   ? Respond(TextAnswer(200, "ready\n"))
+                   : Respond(TextAnswer(503, m_service.draining ? "draining\n" : "not ready\n"));
     case Route::Metrics: {
         Answer answer = TextAnswer(200, m_service.metrics.Render(m_service.Gauges()));
         answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
@@ -200,34 +201,35 @@ void HttpSession::Check(UploadedPhoto photo)
     };
     if (photo.length >= kPhotoFileSizeLimit) {
         // Judged by its length alone: the bytes were never held.
-        const CheckResult result = IntakeFailure(Verdict::Size, photo.length, photo.name.value_or(kUnnamedUpload));
+        const CheckResult result =
+            IntakeFailure(Verdict::Size, photo.length, photo.name.value_or(kUnnamedUpload));
         m_service.metrics.CountCheck(std::string(VerdictName(result.verdict)));
         return Respond(answerFor(result, photo.name));
     }
 
     auto shared = std::make_shared<UploadedPhoto>(std::move(photo));
-    const bool queued = m_service.pool.TrySubmit([self = shared_from_this(), shared, answerFor](
-                                                     cv::CascadeClassifier* cascade) {
-        Answer answer;
-        try {
-            const ServeOptions& options = self->m_service.options;
-            if (options.checkDelay.count() > 0)
-                std::this_thread::sleep_for(options.checkDelay);
-            CheckOptions check;
-            check.cascadePath = options.cascadePath;
-            check.preloadedCascade = cascade;
-            check.marked = options.marked;
-            const auto* bytes = reinterpret_cast<const unsigned char*>(shared->bytes.data());
-            const CheckResult result = RunCheckSequence(std::span(bytes, shared->bytes.size()),
-                                                        shared->name.value_or(kUnnamedUpload), check);
-            self->m_service.metrics.CountCheck(std::string(VerdictName(result.verdict)));
-            answer = answerFor(result, shared->name);
-        } catch (const std::exception& error) { // std::bad_alloc
-            answer = ErrorAnswer(500, error.what());
-        }
-        asio::post(self->m_stream.get_executor(),
-                   [self, answer = std::move(answer)]() mutable { self->Respond(std::move(answer)); });
-    });
+    const bool queued = m_service.pool.TrySubmit(
+        [self = shared_from_this(), shared, answerFor](cv::CascadeClassifier* cascade) {
+            Answer answer;
+            try {
+                const ServeOptions& options = self->m_service.options;
+                if (options.checkDelay.count() > 0)
+                    std::this_thread::sleep_for(options.checkDelay);
+                CheckOptions check;
+                check.cascadePath = options.cascadePath;
+                check.preloadedCascade = cascade;
+                check.marked = options.marked;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(shared->bytes.data());
+                const CheckResult result = RunCheckSequence(std::span(bytes, shared->bytes.size()),
+                                                            shared->name.value_or(kUnnamedUpload), check);
+                self->m_service.metrics.CountCheck(std::string(VerdictName(result.verdict)));
+                answer = answerFor(result, shared->name);
+            } catch (const std::exception& error) { // std::bad_alloc
+                answer = ErrorAnswer(500, error.what());
+            }
+            asio::post(self->m_stream.get_executor(),
+                       [self, answer = std::move(answer)]() mutable { self->Respond(std::move(answer)); });
+        });
     if (!queued) {
         m_service.metrics.CountRefusedBusy();
         Answer busy = ErrorAnswer(503, "busy: every worker is taken and the queue is full");
@@ -237,9 +239,9 @@ void HttpSession::Check(UploadedPhoto photo)
 
 void HttpSession::Respond(Answer answer, bool close)
 {
-    const bool keepAlive = !close && !m_draining && m_parser && m_parser->is_header_done() &&
-                           m_parser->get().keep_alive() &&
-                           m_requests < m_service.options.keepAliveRequests;
+    const bool keepAlive = !close && !m_draining && m_parser && m_parser->is_header_done()
+                           && m_parser->get().keep_alive()
+                           && m_requests < m_service.options.keepAliveRequests;
     m_response.emplace(static_cast<http::status>(answer.status), m_parser ? m_parser->get().version() : 11);
     m_response->set(http::field::server, "pravik-serve");
     m_response->set(http::field::content_type, answer.contentType);

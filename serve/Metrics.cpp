@@ -42,8 +42,8 @@ std::string Metrics::Render(const Gauges& gauges) const
     out << "# HELP pravik_requests_total Requests answered, by route and status.\n"
            "# TYPE pravik_requests_total counter\n";
     for (const auto& [key, count] : m_requests)
-        out << "pravik_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} " << count
-            << '\n';
+        out << "pravik_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} "
+            << count << '\n';
 
     out << "# HELP pravik_checks_total Photos checked, by verdict.\n"
            "# TYPE pravik_checks_total counter\n";

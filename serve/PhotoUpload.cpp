@@ -19,7 +19,8 @@ std::string MediaType(std::string_view contentType)
     while (!type.empty() && std::isspace(static_cast<unsigned char>(type.front())))
         type.remove_prefix(1);
     std::string lower(type);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower;
 }
 
@@ -59,7 +60,8 @@ std::variant<UploadedPhoto, UploadRefusal> ReadUpload(std::string_view contentTy
     }
     case UploadKind::Unsupported: break;
     }
-    return UploadRefusal{415, "send the photo as image/jpeg, application/octet-stream or multipart/form-data"};
+    return UploadRefusal{415,
+                         "send the photo as image/jpeg, application/octet-stream or multipart/form-data"};
 }
 
 } // namespace pravik

@@ -10,8 +10,8 @@
 namespace pravik {
 
 enum class UploadKind {
-    Raw,         // the body is the photo: image/*, application/octet-stream, or no type at all
-    Form,        // multipart/form-data with a file field "photo", as an HTML form sends it
+    Raw,  // the body is the photo: image/*, application/octet-stream, or no type at all
+    Form, // multipart/form-data with a file field "photo", as an HTML form sends it
     Unsupported,
 };
 
@@ -22,7 +22,7 @@ UploadKind UploadKindOf(std::string_view contentType);
 std::size_t BytesToHold(UploadKind kind, std::size_t maxBody);
 
 struct UploadedPhoto {
-    std::string bytes;               // whole, or cut short when `length` alone fails the size rule
+    std::string bytes; // whole, or cut short when `length` alone fails the size rule
     std::size_t length = 0;
     std::optional<std::string> name; // the form's file name
 };

@@ -37,8 +37,8 @@ Server::Server(const ServeOptions& options)
     m_acceptor.listen(asio::socket_base::max_listen_connections);
 
     m_pool = std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath);
-    m_service.reset(new Service{m_options, *m_pool, m_metrics, m_sessions, m_draining,
-                                [this] { OnLastSessionEnded(); }});
+    m_service.reset(
+        new Service{m_options, *m_pool, m_metrics, m_sessions, m_draining, [this] { OnLastSessionEnded(); }});
 }
 
 Server::~Server()
@@ -71,19 +71,20 @@ int Server::Run()
 
 void Server::Accept()
 {
-    m_acceptor.async_accept(asio::make_strand(m_io), [this](boost::system::error_code error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !m_acceptor.is_open())
-            return;
-        if (!error) {
-            if (m_sessions.Count() >= m_options.maxConnections) {
-                m_metrics.CountRefusedConnection();
-                socket.close(error);
-            } else {
-                std::make_shared<HttpSession>(std::move(socket), *m_service)->Start();
-            }
-        }
-        Accept();
-    });
+    m_acceptor.async_accept(asio::make_strand(m_io),
+                            [this](boost::system::error_code error, tcp::socket socket) {
+                                if (error == asio::error::operation_aborted || !m_acceptor.is_open())
+                                    return;
+                                if (!error) {
+                                    if (m_sessions.Count() >= m_options.maxConnections) {
+                                        m_metrics.CountRefusedConnection();
+                                        socket.close(error);
+                                    } else {
+                                        std::make_shared<HttpSession>(std::move(socket), *m_service)->Start();
+                                    }
+                                }
+                                Accept();
+                            });
 }
 
 void Server::BeginDrain()

@@ -1,7 +1,7 @@
 // pravik-serve: the photo check as a stateless HTTP service for sign-up sites.
+#include "files/ProgramDirectory.h"
 #include "serve/ListenAddress.h"
 #include "serve/MultipartForm.h"
-#include "files/ProgramDirectory.h"
 #include "serve/RequestLog.h"
 #include "serve/Server.h"
 
@@ -43,7 +43,8 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     app.add_option("--queue", options.queue, "Checks that may wait for a worker (default: 4 per worker)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--marked", marked, "Photos that carry the pass mark: accept as they are, or check every rule")
+    app.add_option("--marked", marked,
+                   "Photos that carry the pass mark: accept as they are, or check every rule")
         ->type_name("accept|recheck")
         ->capture_default_str()
         ->check(CLI::IsMember({"accept", "recheck"}));
@@ -67,8 +68,9 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     // Tests slow every check down to fill the queue.
     app.add_option("--check-delay-ms", checkDelayMs)->group("");
-    app.footer("Exit status: 0 after a drain that answered every request, 1 when the drain timeout cut requests "
-               "off or the address could not be bound, 2 on a usage error.");
+    app.footer(
+        "Exit status: 0 after a drain that answered every request, 1 when the drain timeout cut requests "
+        "off or the address could not be bound, 2 on a usage error.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

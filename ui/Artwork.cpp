@@ -30,13 +30,13 @@ QPixmap Greyed(const QPixmap& pixmap, const QColor& face)
 } // namespace
 
 Artwork::Artwork(const QString& name)
-    : Artwork(QPixmap(QStringLiteral(":/res/%1.png").arg(name)), QPixmap(QStringLiteral(":/res/%1@2x.png").arg(name)))
+    : Artwork(QPixmap(QStringLiteral(":/res/%1.png").arg(name)),
+              QPixmap(QStringLiteral(":/res/%1@2x.png").arg(name)))
 {
 }
 
 Artwork::Artwork(QPixmap single, QPixmap doubled)
-    : m_single(WithRatio(std::move(single), 1))
-    , m_doubled(WithRatio(std::move(doubled), 2))
+    : m_single(WithRatio(std::move(single), 1)), m_doubled(WithRatio(std::move(doubled), 2))
 {
 }
 

@@ -54,9 +54,7 @@ QPalette ButtonPalette()
 } // namespace
 
 FormButton::FormButton(const QString& caption, const Artwork& image, QWidget* parent)
-    : QPushButton(caption, parent)
-    , m_image(image)
-    , m_disabledImage(image.Disabled(kButtonFaceColor))
+    : QPushButton(caption, parent), m_image(image), m_disabledImage(image.Disabled(kButtonFaceColor))
 {
     setFont(ButtonFont());
     setPalette(ButtonPalette());

@@ -1,12 +1,12 @@
 #include "ui/PravikDlg.h"
 
 #include "check/CheckSequence.h"
-#include "ui/FormButton.h"
+#include "check/RejectionDetails.h"
 #include "files/PhotoExport.h"
+#include "files/UnsavedPassed.h"
+#include "ui/FormButton.h"
 #include "ui/PreviewArea.h"
 #include "ui/Prompts.h"
-#include "check/RejectionDetails.h"
-#include "files/UnsavedPassed.h"
 #include "ui/WindowLayout.h"
 
 #include <QDragEnterEvent>
@@ -36,16 +36,16 @@ std::optional<QString> DroppedFile(const QMimeData* data)
 } // namespace
 
 CPravikDlg::CPravikDlg(Prompts& prompts, std::string programDirectory)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint)
-    , m_prompts(prompts)
-    , m_programDirectory(std::move(programDirectory))
-    , m_workingFile(ChooseWorkingFile(m_programDirectory))
-    , m_background(QStringLiteral("background"))
-    , m_preview(new PreviewArea(this))
-    , m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), Artwork(QStringLiteral("open")), this))
-    , m_btnSavePhoto(new FormButton(QStringLiteral("保存照片文件"), Artwork(QStringLiteral("save")), this))
-    , m_btnExit(new FormButton(QStringLiteral("退 出 操 作"), Artwork(QStringLiteral("exit")), this))
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint),
+      m_prompts(prompts),
+      m_programDirectory(std::move(programDirectory)),
+      m_workingFile(ChooseWorkingFile(m_programDirectory)),
+      m_background(QStringLiteral("background")),
+      m_preview(new PreviewArea(this)),
+      m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), Artwork(QStringLiteral("open")), this)),
+      m_btnSavePhoto(new FormButton(QStringLiteral("保存照片文件"), Artwork(QStringLiteral("save")), this)),
+      m_btnExit(new FormButton(QStringLiteral("退 出 操 作"), Artwork(QStringLiteral("exit")), this))
 {
     setWindowTitle(QStringLiteral("Pravik v" PRAVIK_VERSION));
     for (int side : kIconSizes)
@@ -87,9 +87,10 @@ void CPravikDlg::CheckPhoto(const QString& path)
     ResetPreview();
     // A failure here is reported by the write of the working file.
     PrepareWorkingFolder(m_workingFile);
-    CheckResult result = RunCheckSequence(LocalPath(path), {.cascadePath = m_programDirectory + kCascadeFileName,
-                                                            .workingFile = m_workingFile.path,
-                                                            .workingFileMode = m_workingFile.FileMode()});
+    CheckResult result =
+        RunCheckSequence(LocalPath(path), {.cascadePath = m_programDirectory + kCascadeFileName,
+                                           .workingFile = m_workingFile.path,
+                                           .workingFileMode = m_workingFile.FileMode()});
     if (result.photoLoadAttempted)
         m_pPhoto = result.photo;
     if (!IsAccepted(result.verdict)) {
@@ -111,7 +112,8 @@ void CPravikDlg::OnBnClickedSavePhoto()
     const QString message = QString::fromStdString(outcome.message);
     if (outcome.status != ExportStatus::Saved) {
         bool fileError = outcome.status == ExportStatus::WriteFailed;
-        m_prompts.ShowMessage(this, fileError ? MessageBoxKind::FileError : MessageBoxKind::Application, message, {});
+        m_prompts.ShowMessage(this, fileError ? MessageBoxKind::FileError : MessageBoxKind::Application,
+                              message, {});
         return;
     }
     EnableSave(false);
@@ -181,7 +183,8 @@ void CPravikDlg::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     // After the drop has finished: the check may show a modal message box.
-    QMetaObject::invokeMethod(this, [this, file = *path] { CheckPhoto(file); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { CheckPhoto(file); }, Qt::QueuedConnection);
 }
 
 } // namespace pravik

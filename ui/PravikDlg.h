@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/Artwork.h"
 #include "files/ProgramDirectory.h"
 #include "files/WorkingFileLocation.h"
+#include "ui/Artwork.h"
 
 #include <opencv2/core.hpp>
 
@@ -55,7 +55,7 @@ private:
     Prompts& m_prompts;
     const std::string m_programDirectory;
     const WorkingFileLocation m_workingFile;
-    cv::Mat m_pPhoto; // the photo as last loaded; empty when none
+    cv::Mat m_pPhoto;                        // the photo as last loaded; empty when none
     std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
     QIcon m_hIcon;
     Artwork m_background;

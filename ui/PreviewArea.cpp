@@ -7,9 +7,7 @@
 
 namespace pravik {
 
-PreviewArea::PreviewArea(QWidget* parent)
-    : QWidget(parent)
-    , m_placeholder(QStringLiteral("placeholder"))
+PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent), m_placeholder(QStringLiteral("placeholder"))
 {
     setFixedSize(kPreviewRect.size());
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -31,9 +31,8 @@ private:
     const QImage& RenderedPhoto() const;
 
     Artwork m_placeholder;
-    cv::Mat m_photo; // empty while the placeholder shows
+    cv::Mat m_photo;           // empty while the placeholder shows
     mutable QImage m_rendered; // m_photo at the resolution it was last drawn at
-
 };
 
 } // namespace pravik

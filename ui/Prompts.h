@@ -20,7 +20,8 @@ public:
     // Where to export; nothing when the user cancels.
     virtual std::optional<QString> AskSavePath(QWidget* owner) = 0;
     // `details`, when not empty, goes into the box's "show details" part.
-    virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details) = 0;
+    virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
+                             const QString& details) = 0;
     // True when the user still wants to leave with a passed photo not exported.
     virtual bool ConfirmExit(QWidget* owner) = 0;
 };

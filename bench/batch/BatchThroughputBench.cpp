@@ -1,13 +1,13 @@
 // Batch throughput over 2002 copies of the test photographs: one worker, one worker per core,
 // and the sum of the kernels each photo needs (decode, background, detection, crop, encode) run
 // back to back on one thread, which is what a worker cannot do better than.
-#include "cli/BatchRunner.h"
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
 #include "check/NormalisePortrait.h"
 #include "check/PhotoDecoder.h"
 #include "check/PhotoFile.h"
+#include "cli/BatchRunner.h"
 #include "files/ProgramDirectory.h"
 #include "files/WorkingJpeg.h"
 
@@ -82,15 +82,19 @@ void Batch(benchmark::State& state)
     const double cpuBefore = ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : state)
-        pravik::RunBatch(files, options, [](std::size_t, pravik::PhotoReport&& report) {
-            benchmark::DoNotOptimize(report);
-        });
+        pravik::RunBatch(files, options,
+                         [](std::size_t, pravik::PhotoReport&& report) { benchmark::DoNotOptimize(report); });
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     state.counters["cores_used"] = (ProcessCpuSeconds() - cpuBefore) / wall.count();
     state.SetItemsProcessed(state.iterations() * files.size());
     state.counters["jobs"] = static_cast<double>(options.jobs);
 }
-BENCHMARK(Batch)->Arg(1)->Arg(pravik::DefaultJobCount())->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Batch)
+    ->Arg(1)
+    ->Arg(pravik::DefaultJobCount())
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // Each photo through the kernels it reaches, timed one by one; counters give milliseconds per
 // photo for each kernel and for their sum.
@@ -115,7 +119,8 @@ void KernelSum(benchmark::State& state)
             });
             if (photo.empty() || photo.cols < 190 || photo.rows < 254)
                 continue;
-            if (timed(background, [&] { return pravik::MeasureBackground(photo); }) < pravik::kMinBackgroundShare)
+            if (timed(background, [&] { return pravik::MeasureBackground(photo); })
+                < pravik::kMinBackgroundShare)
                 continue;
             auto faces = timed(detection, [&] { return pravik::CheckFaceRules(photo, *cascade); });
             if (faces.verdict != pravik::Verdict::Pass)

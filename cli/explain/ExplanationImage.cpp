@@ -82,11 +82,13 @@ private:
             cv::line(area, {0, 0}, {area.cols - 1, area.rows - 1}, kWhite, 2);
             cv::line(area, {area.cols - 1, 0}, {0, area.rows - 1}, kWhite, 2);
             const std::string note = "no picture: the file was not loaded";
-            const cv::Point at((area.cols - m_text.Width(note, kLineSize)) / 2, area.rows / 2 - kLineSize / 2);
+            const cv::Point at((area.cols - m_text.Width(note, kLineSize)) / 2,
+                               area.rows / 2 - kLineSize / 2);
             Label(area, note, at, kLineSize, kInk);
             return;
         }
-        cv::resize(m_result.photo, area, area.size(), 0, 0, m_layout.scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        cv::resize(m_result.photo, area, area.size(), 0, 0,
+                   m_layout.scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
     }
 
     // Counted pixels tinted, misses in solid red, and a dashed line where the scanned rows end.
@@ -114,16 +116,18 @@ private:
         const cv::Point tl = m_layout.ToCanvas(rect.tl());
         const cv::Point br = m_layout.ToCanvas(rect.br());
         cv::rectangle(m_canvas, tl, br - cv::Point(1, 1), colour, 3);
-        const std::string text = label + " " + std::to_string(rect.width) + " x " + std::to_string(rect.height);
-        const cv::Point at = labelAbove ? tl + cv::Point(4, -kLabelSize - 6) : cv::Point(tl.x + 6, br.y - kLabelSize - 8);
+        const std::string text =
+            label + " " + std::to_string(rect.width) + " x " + std::to_string(rect.height);
+        const cv::Point at =
+            labelAbove ? tl + cv::Point(4, -kLabelSize - 6) : cv::Point(tl.x + 6, br.y - kLabelSize - 8);
         Label(m_canvas, text, at, kLabelSize, colour);
     }
 
     // Text on a white box, readable over any photo.
     void Label(cv::Mat& target, const std::string& text, cv::Point at, int size, const cv::Scalar& colour)
     {
-        cv::rectangle(target, at - cv::Point(3, 3), at + cv::Point(m_text.Width(text, size) + 3, size + 5), kWhite,
-                      cv::FILLED);
+        cv::rectangle(target, at - cv::Point(3, 3), at + cv::Point(m_text.Width(text, size) + 3, size + 5),
+                      kWhite, cv::FILLED);
         m_text.Draw(target, text, at, size, colour);
     }
 
@@ -138,8 +142,8 @@ private:
         cv::rectangle(m_canvas, {m_layout.photo.x, ruler.y + 2}, {m_layout.photo.br().x - 1, ruler.y + 5},
                       kTrackColour, cv::FILLED);
         cv::rectangle(m_canvas, {x(face.x), ruler.y + 10}, {faceEnd, ruler.y + 20}, kFaceColour, cv::FILLED);
-        cv::rectangle(m_canvas, {x(face.x + kMinFaceWidth * W), ruler.y + 24}, {x(face.x + kMaxFaceWidth * W), ruler.y + 34},
-                      kAllowedColour, cv::FILLED);
+        cv::rectangle(m_canvas, {x(face.x + kMinFaceWidth * W), ruler.y + 24},
+                      {x(face.x + kMaxFaceWidth * W), ruler.y + 34}, kAllowedColour, cv::FILLED);
         cv::line(m_canvas, {x(face.x), m_layout.photo.br().y}, {x(face.x), ruler.y + 34}, kFaceColour, 1);
         cv::line(m_canvas, {faceEnd, ruler.y + 10}, {faceEnd, ruler.y + 38}, kInk, 1);
         m_text.Draw(m_canvas, "face width (blue) against the widths allowed, 33% - 75% of the photo (green)",
@@ -150,13 +154,15 @@ private:
     {
         const cv::Rect& ruler = m_layout.heightRuler;
         const int H = m_result.photo.rows;
-        auto y = [&](double photoY) { return std::clamp(m_layout.ToCanvasY(photoY), 0, m_layout.widthRuler.y - 1); };
+        auto y = [&](double photoY) {
+            return std::clamp(m_layout.ToCanvasY(photoY), 0, m_layout.widthRuler.y - 1);
+        };
         const int faceEnd = y(face.y + face.height) - 1;
-        cv::rectangle(m_canvas, {ruler.x + 2, m_layout.photo.y}, {ruler.x + 5, m_layout.photo.br().y - 1}, kTrackColour,
-                      cv::FILLED);
+        cv::rectangle(m_canvas, {ruler.x + 2, m_layout.photo.y}, {ruler.x + 5, m_layout.photo.br().y - 1},
+                      kTrackColour, cv::FILLED);
         cv::rectangle(m_canvas, {ruler.x + 10, y(face.y)}, {ruler.x + 20, faceEnd}, kFaceColour, cv::FILLED);
-        cv::rectangle(m_canvas, {ruler.x + 24, y(face.y + kMinFaceHeight * H)}, {ruler.x + 34, y(face.y + kMaxFaceHeight * H)},
-                      kAllowedColour, cv::FILLED);
+        cv::rectangle(m_canvas, {ruler.x + 24, y(face.y + kMinFaceHeight * H)},
+                      {ruler.x + 34, y(face.y + kMaxFaceHeight * H)}, kAllowedColour, cv::FILLED);
         cv::line(m_canvas, {m_layout.photo.br().x, y(face.y)}, {ruler.x + 34, y(face.y)}, kFaceColour, 1);
         cv::line(m_canvas, {ruler.x + 10, faceEnd}, {ruler.x + 38, faceEnd}, kInk, 1);
         m_text.Draw(m_canvas, "height", {ruler.x + 4, m_layout.photo.y - kLabelSize - 4}, kLabelSize, kInk);

@@ -1,10 +1,10 @@
 #include "cli/explain/VerdictExplanation.h"
 
-#include "files/ExportLayout.h"
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"
 #include "check/FormatText.h"
 #include "check/MeasureBackground.h"
+#include "files/ExportLayout.h"
 
 #include <cmath>
 
@@ -15,14 +15,15 @@ namespace {
 std::string BackgroundLine(const CheckResult& r)
 {
     return FormatText("White background: %.1f%% of the scanned area (at least %.0f%% needed).",
-                  *r.backgroundShare, kMinBackgroundShare);
+                      *r.backgroundShare, kMinBackgroundShare);
 }
 
 // One face measure against the photo's side and the share the rule allows.
 std::string FaceLine(const char* measure, int faceSide, int photoSide, double minShare, double maxShare)
 {
-    return FormatText("Face %s: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).", measure, faceSide,
-                  100.0 * faceSide / photoSide, photoSide, WholePercent(minShare), WholePercent(maxShare));
+    return FormatText("Face %s: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).", measure,
+                      faceSide, 100.0 * faceSide / photoSide, photoSide, WholePercent(minShare),
+                      WholePercent(maxShare));
 }
 
 std::string FaceWidthLine(const CheckResult& r)
@@ -39,7 +40,8 @@ std::string NoFaceLine(const CheckResult& r)
 {
     const int detectionWidth = DetectionImageSize(r.photo.size(), kDetectionScale).width;
     const int smallest = static_cast<int>(std::lround(MinimumFaceSide(detectionWidth) * kDetectionScale));
-    return FormatText("The detector found no frontal face of %d px or more, looking straight ahead.", smallest);
+    return FormatText("The detector found no frontal face of %d px or more, looking straight ahead.",
+                      smallest);
 }
 
 // What the face would have to measure, in pixels, to pass the rule that failed.
@@ -47,7 +49,8 @@ std::string NeededLine(const char* dimension, SideRange allowed)
 {
     if (allowed.min > allowed.max)
         return "On this photo no face size in whole px passes.";
-    return FormatText("To pass, the face would need to be %d to %d px %s.", allowed.min, allowed.max, dimension);
+    return FormatText("To pass, the face would need to be %d to %d px %s.", allowed.min, allowed.max,
+                      dimension);
 }
 
 const char* kScanLegend = "Green: counted as white. Red: the misses that ended each row's scan.";
@@ -60,14 +63,15 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
 {
     switch (r.verdict) {
     case Verdict::Open:
-        return {"REJECTED: file cannot be opened", {"The file is missing, not a regular file, or not readable."}};
+        return {"REJECTED: file cannot be opened",
+                {"The file is missing, not a regular file, or not readable."}};
     case Verdict::Size:
         return {"REJECTED: file too large",
-                {FormatText("The file has %zu bytes; it must have fewer than %zu.", r.bytes, kPhotoFileSizeLimit)}};
+                {FormatText("The file has %zu bytes; it must have fewer than %zu.", r.bytes,
+                            kPhotoFileSizeLimit)}};
     case Verdict::Seek:
         return {"REJECTED: file too short", {FormatText("The file has only %zu bytes.", r.bytes)}};
-    case Verdict::Read:
-        return {"REJECTED: file cannot be read", {"Reading the file failed."}};
+    case Verdict::Read: return {"REJECTED: file cannot be read", {"Reading the file failed."}};
     case Verdict::Load:
         return {"REJECTED: not a picture that can be loaded",
                 {"The bytes do not decode to an image: damaged, not a picture,",
@@ -83,16 +87,16 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     case Verdict::MinSize:
         return {"REJECTED: photo too small",
                 {FormatText("The photo is %d x %d pixels; at least 190 x 254 are needed.", r.photo.cols,
-                        r.photo.rows)}};
+                            r.photo.rows)}};
     case Verdict::Background:
-        return {"REJECTED: background not white enough", {BackgroundLine(r), kScanLegend, kWhiteRule,
+        return {"REJECTED: background not white enough",
+                {BackgroundLine(r), kScanLegend, kWhiteRule,
                  "Each row is scanned from both side edges inwards; rows below the line are not."}};
     case Verdict::Cascade:
-        return {"REJECTED: face detector missing", {"The file opencvRes.xml beside the program cannot be loaded."}};
-    case Verdict::NoFace:
-        return {"REJECTED: no face found", {BackgroundLine(r), NoFaceLine(r)}};
-    case Verdict::MultipleFaces:
-        return {"REJECTED: more than one face", {BackgroundLine(r)}};
+        return {"REJECTED: face detector missing",
+                {"The file opencvRes.xml beside the program cannot be loaded."}};
+    case Verdict::NoFace: return {"REJECTED: no face found", {BackgroundLine(r), NoFaceLine(r)}};
+    case Verdict::MultipleFaces: return {"REJECTED: more than one face", {BackgroundLine(r)}};
     case Verdict::FaceWidth:
         return {r.face->width < kMinFaceWidth * r.photo.cols ? "REJECTED: face too narrow for the photo"
                                                              : "REJECTED: face too wide for the photo",
@@ -105,17 +109,17 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     case Verdict::LibraryError:
         return {"REJECTED: the image library failed", {"Checking this photo raised an error in OpenCV."}};
     case Verdict::WorkingFile:
-        return {"REJECTED: working file not written", {"passed.jpg could not be written beside the program."}};
+        return {"REJECTED: working file not written",
+                {"passed.jpg could not be written beside the program."}};
     case Verdict::ExportSize:
         return {"REJECTED: cannot be exported small enough",
                 {FormatText("Even the lowest JPEG quality gives %zu bytes or more.", kPhotoFileSizeLimit)}};
-    case Verdict::Pass:
-        break;
+    case Verdict::Pass: break;
     }
     return {"PASS",
             {BackgroundLine(r), FaceWidthLine(r), FaceHeightLine(r),
-             FormatText("The crop (magenta, %d x %d) becomes the 295 x 413 registration photo.", r.crop->width,
-                    r.crop->height)}};
+             FormatText("The crop (magenta, %d x %d) becomes the 295 x 413 registration photo.",
+                        r.crop->width, r.crop->height)}};
 }
 
 } // namespace pravik

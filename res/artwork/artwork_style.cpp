@@ -24,8 +24,8 @@ QFont cjkFont(int pixelSize, bool bold)
     return font;
 }
 
-QImage paintCanvas(int width, int height, const QColor& fill,
-                   const std::function<void(QPainter&)>& paint, qreal scale)
+QImage paintCanvas(int width, int height, const QColor& fill, const std::function<void(QPainter&)>& paint,
+                   qreal scale)
 {
     QImage image(qRound(width * scale), qRound(height * scale), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -37,8 +37,8 @@ QImage paintCanvas(int width, int height, const QColor& fill,
     return image;
 }
 
-void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,
-              const QFont& font, const QColor& colour)
+void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFont& font,
+              const QColor& colour)
 {
     painter.setFont(font);
     painter.setPen(colour);

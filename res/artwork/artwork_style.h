@@ -33,8 +33,8 @@ QFont cjkFont(int pixelSize, bool bold = false);
 
 // A canvas of width x height logical pixels at `scale` device pixels each, filled with one colour
 // and handed to paint, in logical coordinates, with antialiasing on.
-QImage paintCanvas(int width, int height, const QColor& fill,
-                   const std::function<void(QPainter&)>& paint, qreal scale = 1);
+QImage paintCanvas(int width, int height, const QColor& fill, const std::function<void(QPainter&)>& paint,
+                   qreal scale = 1);
 
-void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text,
-              const QFont& font, const QColor& colour);
+void drawText(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFont& font,
+              const QColor& colour);

@@ -36,8 +36,8 @@ void paintHeader(QPainter& p)
         const qreal phase = line * 0.7;
         for (int x = 420; x <= 810; x += 3) {
             const qreal t = (x - 420) / 390.0;
-            const qreal y = 48 + (18 + 10 * t) * std::sin(x / 34.0 + phase) +
-                            6 * std::sin(x / 11.0 - phase * 2);
+            const qreal y =
+                48 + (18 + 10 * t) * std::sin(x / 34.0 + phase) + 6 * std::sin(x / 11.0 - phase * 2);
             x == 420 ? wave.moveTo(x, y) : wave.lineTo(x, y);
         }
         p.setPen(QPen(QColor(255, 255, 255, 10 + 3 * (line % 3)), 1.0));
@@ -49,8 +49,7 @@ void paintHeader(QPainter& p)
     drawText(p, QRectF(104, 14, 500, 42), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("考试报名照片检测"), cjkFont(30), palette::sheet);
     drawText(p, QRectF(106, 56, 640, 24), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral(
-                 "请选用白色背景、正面免冠、仅有一人的 JPEG 照片，检测通过后即可保存为报名照片"),
+             QStringLiteral("请选用白色背景、正面免冠、仅有一人的 JPEG 照片，检测通过后即可保存为报名照片"),
              cjkFont(14), QColor(206, 228, 242));
     p.fillRect(QRectF(0, kHeaderHeight, 810, 2), QColor(110, 176, 212));
 }
@@ -67,8 +66,8 @@ void paintNumberDisc(QPainter& p, const QPointF& centre, int number, qreal radiu
     p.setPen(Qt::NoPen);
     p.setBrush(palette::inkWash);
     p.drawEllipse(centre, radius, radius);
-    drawText(p, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius),
-             Qt::AlignCenter, QString::number(number), cjkFont(int(radius * 1.2)), palette::ink);
+    drawText(p, QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
+             QString::number(number), cjkFont(int(radius * 1.2)), palette::ink);
 }
 
 void paintRequirements(QPainter& p)
@@ -84,8 +83,8 @@ void paintRequirements(QPainter& p)
     qreal y = 172;
     for (int i = 0; i < items.size(); ++i) {
         paintNumberDisc(p, QPointF(left + 11, y + 11), i + 1, 11);
-        drawText(p, QRectF(left + 30, y, kDivider - left - 36, 22),
-                 Qt::AlignLeft | Qt::AlignVCenter, items[i], cjkFont(14), palette::textBody);
+        drawText(p, QRectF(left + 30, y, kDivider - left - 36, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                 items[i], cjkFont(14), palette::textBody);
         y += 50;
     }
 
@@ -109,8 +108,7 @@ void paintSteps(QPainter& p)
     auto centreX = [&](int i) { return kDivider + span * (1 + 2 * i) / 6.0; };
 
     p.setPen(QPen(palette::rule, 2, Qt::DashLine));
-    p.drawLine(QPointF(centreX(0) + radius + 8, centreY),
-               QPointF(centreX(2) - radius - 8, centreY));
+    p.drawLine(QPointF(centreX(0) + radius + 8, centreY), QPointF(centreX(2) - radius - 8, centreY));
     for (int i = 0; i < steps.size(); ++i) {
         const QPointF c(centreX(i), centreY);
         p.setPen(Qt::NoPen);
@@ -118,8 +116,8 @@ void paintSteps(QPainter& p)
         p.drawEllipse(c, radius, radius);
         drawText(p, QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
                  QString::number(i + 1), cjkFont(18), palette::sheet);
-        drawText(p, QRectF(c.x() - 60, c.y() + radius + 8, 120, 22), Qt::AlignCenter, steps[i],
-                 cjkFont(15), palette::textBody);
+        drawText(p, QRectF(c.x() - 60, c.y() + radius + 8, 120, 22), Qt::AlignCenter, steps[i], cjkFont(15),
+                 palette::textBody);
     }
 }
 
@@ -145,9 +143,8 @@ void paintPreviewFrame(QPainter& p)
     p.setBrush(Qt::NoBrush);
     p.drawRect(kPreview.adjusted(-1.5, -1.5, 1.5, 1.5));
     paintCornerMarks(p, outer, 14);
-    drawText(p, QRectF(outer.left() - 20, outer.bottom() + 8, outer.width() + 40, 22),
-             Qt::AlignCenter, QStringLiteral("报名照片 · 295 × 413 像素"), cjkFont(13),
-             palette::textMuted);
+    drawText(p, QRectF(outer.left() - 20, outer.bottom() + 8, outer.width() + 40, 22), Qt::AlignCenter,
+             QStringLiteral("报名照片 · 295 × 413 像素"), cjkFont(13), palette::textMuted);
 }
 
 void paintButtonTray(QPainter& p)
@@ -161,19 +158,22 @@ void paintButtonTray(QPainter& p)
 
 QImage drawBackground(qreal scale)
 {
-    return paintCanvas(810, 608, palette::paper, [](QPainter& p) {
-        paintHeader(p);
+    return paintCanvas(
+        810, 608, palette::paper,
+        [](QPainter& p) {
+            paintHeader(p);
 
-        p.setPen(QPen(palette::rule, 1));
-        p.setBrush(palette::sheet);
-        p.drawRoundedRect(kSheet.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.setPen(QPen(palette::rule, 1, Qt::DotLine));
-        p.drawLine(QPointF(kDivider + 0.5, kSheet.top() + 20),
-                   QPointF(kDivider + 0.5, kSheet.bottom() - 20));
+            p.setPen(QPen(palette::rule, 1));
+            p.setBrush(palette::sheet);
+            p.drawRoundedRect(kSheet.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            p.setPen(QPen(palette::rule, 1, Qt::DotLine));
+            p.drawLine(QPointF(kDivider + 0.5, kSheet.top() + 20),
+                       QPointF(kDivider + 0.5, kSheet.bottom() - 20));
 
-        paintRequirements(p);
-        paintSteps(p);
-        paintPreviewFrame(p);
-        paintButtonTray(p);
-    }, scale);
+            paintRequirements(p);
+            paintSteps(p);
+            paintPreviewFrame(p);
+            paintButtonTray(p);
+        },
+        scale);
 }

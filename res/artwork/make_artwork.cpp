@@ -53,13 +53,13 @@ int main(int argc, char** argv)
     }
 
     const Picture pictures[] = {
-        {"background", drawBackground}, {"open", drawOpenImage}, {"save", drawSaveImage},
-        {"exit", drawExitImage},         {"placeholder", drawPlaceholder},
+        {"background", drawBackground}, {"open", drawOpenImage},          {"save", drawSaveImage},
+        {"exit", drawExitImage},        {"placeholder", drawPlaceholder},
     };
     for (const Picture& picture : pictures) {
         const QString name = QString::fromLatin1(picture.name);
-        if (!save(picture.draw(1), folder.filePath(name + ".png"), false) ||
-            !save(picture.draw(2), folder.filePath(name + "@2x.png"), false))
+        if (!save(picture.draw(1), folder.filePath(name + ".png"), false)
+            || !save(picture.draw(2), folder.filePath(name + "@2x.png"), false))
             return 1;
     }
     for (int size : kIconSizes) {

@@ -19,8 +19,7 @@ void paintSilhouette(QPainter& painter, const QRectF& box, const QColor& colour)
     body.cubicTo(box.left(), shoulderTop + h * 0.08, cx - w * 0.36, shoulderTop, cx - w * 0.12,
                  shoulderTop - h * 0.02);
     body.lineTo(cx + w * 0.12, shoulderTop - h * 0.02);
-    body.cubicTo(cx + w * 0.36, shoulderTop, box.right(), shoulderTop + h * 0.08, box.right(),
-                 box.bottom());
+    body.cubicTo(cx + w * 0.36, shoulderTop, box.right(), shoulderTop + h * 0.08, box.right(), box.bottom());
     body.closeSubpath();
 
     painter.save();
@@ -75,7 +74,7 @@ void paintEmblem(QPainter& painter, const QRectF& box)
     painter.drawEllipse(badge);
     painter.setBrush(palette::approve);
     painter.drawEllipse(badge.adjusted(s * 0.04, s * 0.04, -s * 0.04, -s * 0.04));
-    paintCheckMark(painter, badge.adjusted(s * 0.13, s * 0.15, -s * 0.12, -s * 0.15),
-                   palette::sheet, s * 0.07);
+    paintCheckMark(painter, badge.adjusted(s * 0.13, s * 0.15, -s * 0.12, -s * 0.15), palette::sheet,
+                   s * 0.07);
     painter.restore();
 }

@@ -1,7 +1,7 @@
 #include "check/CheckSequence.h"
 #include "files/ExportLayout.h"
-#include "tests/check/TestFiles.h"
 #include "files/UnsavedPassed.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -22,10 +22,7 @@ protected:
         return RunCheckSequence(photo, {InstalledCascade(), nullptr, m_dir / "passed.jpg"});
     }
 
-    std::filesystem::path Passing()
-    {
-        return TestPhotograph("id_white_01.jpg");
-    }
+    std::filesystem::path Passing() { return TestPhotograph("id_white_01.jpg"); }
 
     TempDir m_dir;
 };

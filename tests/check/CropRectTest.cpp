@@ -11,10 +11,12 @@ struct CropCase {
     cv::Rect crop;
 };
 
-void PrintTo(const CropCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const CropCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
-
-class CropRectTest : public testing::TestWithParam<CropCase> {};
+class CropRectTest : public testing::TestWithParam<CropCase> { };
 
 TEST_P(CropRectTest, PlacesTheBoxInsideThePhoto)
 {
@@ -50,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         CropCase{"centre 500.5 rounds to 500", {1000, 1000}, {400, 300, 201, 150}, {284, 150, 592, 619}},
         CropCase{"centre 501.5 rounds to 502", {1000, 1000}, {401, 300, 201, 150}, {286, 150, 592, 619}},
         // Integer and double forms of the corner part at large faces.
-        CropCase{"corner in integers at Wf = 1900", {7000, 8000}, {2000, 3000, 1900, 1900}, {917, 153, 5605, 7847}}));
+        CropCase{"corner in integers at Wf = 1900",
+                 {7000, 8000},
+                 {2000, 3000, 1900, 1900},
+                 {917, 153, 5605, 7847}}));
 
 TEST(CropRect, StaysInsideForFacesBeyondThePhoto)
 {

@@ -1,5 +1,5 @@
-#include "check/FaceDetection.h"
 #include "check/FaceRules.h"
+#include "check/FaceDetection.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -39,10 +39,10 @@ TEST(FaceProportions, BoundsAreInclusive)
         Verdict verdict;
     };
     const Case cases[] = {
-        {{200, 300}, {66, 100}, Verdict::Pass},        {{200, 300}, {150, 100}, Verdict::Pass},
-        {{200, 300}, {65, 100}, Verdict::FaceWidth},   {{200, 300}, {151, 100}, Verdict::FaceWidth},
-        {{200, 300}, {100, 60}, Verdict::Pass},        {{200, 300}, {100, 171}, Verdict::Pass},
-        {{200, 300}, {100, 59}, Verdict::FaceHeight},  {{200, 300}, {100, 172}, Verdict::FaceHeight},
+        {{200, 300}, {66, 100}, Verdict::Pass},       {{200, 300}, {150, 100}, Verdict::Pass},
+        {{200, 300}, {65, 100}, Verdict::FaceWidth},  {{200, 300}, {151, 100}, Verdict::FaceWidth},
+        {{200, 300}, {100, 60}, Verdict::Pass},       {{200, 300}, {100, 171}, Verdict::Pass},
+        {{200, 300}, {100, 59}, Verdict::FaceHeight}, {{200, 300}, {100, 172}, Verdict::FaceHeight},
         {{200, 300}, {65, 59}, Verdict::FaceWidth}, // both wrong: width is told first
     };
     for (const Case& c : cases)

@@ -67,10 +67,17 @@ struct Variant {
 
 const Variant kVariants[] = {
     {"baseline", [](const Bytes& stored) { return stored; }},
-    {"progressive", [](const Bytes& stored) { return Reencoded(stored, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}); }},
-    {"restart_intervals", [](const Bytes& stored) { return Reencoded(stored, {cv::IMWRITE_JPEG_RST_INTERVAL, 3}); }},
+    {"progressive",
+     [](const Bytes& stored) {
+         return Reencoded(stored, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+     }},
+    {"restart_intervals",
+     [](const Bytes& stored) {
+         return Reencoded(stored, {cv::IMWRITE_JPEG_RST_INTERVAL, 3});
+     }},
     {"exif_rotated", [](const Bytes& stored) { return test::WithExifOrientation(stored); }},
-    {"grey", [](const Bytes&) { return test::ReadBytes(test::TestPhotograph("portrait_grey_white_bg_01.jpg")); }},
+    {"grey",
+     [](const Bytes&) { return test::ReadBytes(test::TestPhotograph("portrait_grey_white_bg_01.jpg")); }},
     {"cmyk", [](const Bytes& stored) { return EncodeCmyk(cv::imdecode(stored, cv::IMREAD_COLOR)); }},
 };
 
@@ -83,7 +90,10 @@ std::size_t LastScanStart(const Bytes& jpeg)
     return 0;
 }
 
-Bytes Head(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
+Bytes Head(const Bytes& bytes, std::size_t length)
+{
+    return Bytes(bytes.begin(), bytes.begin() + length);
+}
 
 struct Cut {
     const char* name;
@@ -108,8 +118,14 @@ const Cut kCuts[] = {
      [](const Bytes& whole) { return test::WithPassMark(Head(whole, LastScanStart(whole))); }, false},
 };
 
-void PrintTo(const Variant& v, std::ostream* out) { *out << v.name; }
-void PrintTo(const Cut& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Variant& v, std::ostream* out)
+{
+    *out << v.name;
+}
+void PrintTo(const Cut& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // What loading the file gives, in the three channels of a loaded photo.
 cv::Mat LoadedFromFile(const std::filesystem::path& path)
@@ -152,16 +168,19 @@ TEST_P(JpegDataEndTest, LoadsAsTheFileLoaderOrIsRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, JpegDataEndTest, testing::Combine(testing::ValuesIn(kVariants), testing::ValuesIn(kCuts)),
+INSTANTIATE_TEST_SUITE_P(Cuts, JpegDataEndTest,
+                         testing::Combine(testing::ValuesIn(kVariants), testing::ValuesIn(kCuts)),
                          [](const testing::TestParamInfo<std::tuple<Variant, Cut>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + std::get<1>(info.param).name;
                          });
 
 // The photo without its end marker checks exactly as the whole photo: the same verdict, face,
 // crop and working JPEG.
 TEST(JpegDataEnd, PhotoWithoutEndMarkerChecksAsTheWholePhoto)
 {
-    for (const char* name : {"id_white_01.jpg", "id_white_02.jpg", "id_white_03.jpg", "portrait_grey_white_bg_01.jpg"}) {
+    for (const char* name :
+         {"id_white_01.jpg", "id_white_02.jpg", "id_white_03.jpg", "portrait_grey_white_bg_01.jpg"}) {
         const auto path = test::TestPhotograph(name);
         Bytes whole = test::ReadBytes(path);
         Bytes cut = Head(whole, whole.size() - 2);

@@ -39,7 +39,10 @@ void Darken(cv::Vec3b* row, std::initializer_list<int> columns)
 }
 
 // The right scan starts at column 94: five dark pixels there end it at once.
-void BlockRightScan(cv::Vec3b* row) { Darken(row, {90, 91, 92, 93, 94}); }
+void BlockRightScan(cv::Vec3b* row)
+{
+    Darken(row, {90, 91, 92, 93, 94});
+}
 
 struct ShareCase {
     const char* what;
@@ -47,10 +50,12 @@ struct ShareCase {
     double share;
 };
 
-void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ShareCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
-
-class MeasureBackgroundTest : public testing::TestWithParam<ShareCase> {};
+class MeasureBackgroundTest : public testing::TestWithParam<ShareCase> { };
 
 TEST_P(MeasureBackgroundTest, Share)
 {
@@ -59,72 +64,91 @@ TEST_P(MeasureBackgroundTest, Share)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureBackgroundTest,
-    testing::Values(
-        ShareCase{"all white", [] { return Solid(190, 254); }, 100.0},
-        ShareCase{"first five pixels of every scan dark",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int) {
-                          Darken(row, {0, 1, 2, 3, 4});
-                          BlockRightScan(row);
-                      });
-                  },
-                  0.0},
-        ShareCase{"1805 of 9025 is exactly the threshold",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int) {
-                          Darken(row, {19, 20, 21, 22, 23});
-                          BlockRightScan(row);
-                      });
-                  },
-                  20.0},
-        ShareCase{"1804 of 9025 falls short",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int r) {
-                          Darken(row, {19, 20, 21, 22, 23});
-                          BlockRightScan(row);
-                          if (r == 0)
-                              row[0] = kDark;
-                      });
-                  },
-                  1804 * 100.0 / 9025},
-        ShareCase{"four misses are passed over",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int) {
-                          Darken(row, {3, 10, 20, 30});
-                          BlockRightScan(row);
-                      });
-                  },
-                  43 * 95 * 100.0 / 9025},
-        ShareCase{"the fifth miss ends the scan",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int) {
-                          Darken(row, {3, 10, 20, 30, 40});
-                          BlockRightScan(row);
-                      });
-                  },
-                  36 * 95 * 100.0 / 9025},
-        ShareCase{"a dark bottom quarter is never read",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int r) {
-                          if (r >= 95)
-                              std::fill(row, row + 95, kDark);
-                      });
-                  },
-                  100.0},
-        ShareCase{"a white bottom quarter is never read",
-                  [] {
-                      return SmallestPhoto([](cv::Vec3b* row, int r) {
-                          if (r < 95)
-                              std::fill(row, row + 95, kDark);
-                      });
-                  },
-                  0.0},
-        // Saturation 30 and value 221 are the last background values; hue plays no part.
-        ShareCase{"pale colour, saturation 30", [] { return Solid(190, 254, {221, 195, 195}); }, 100.0},
-        ShareCase{"pale colour, saturation 31", [] { return Solid(190, 254, {221, 194, 194}); }, 0.0},
-        ShareCase{"pale colour of another hue", [] { return Solid(190, 254, {195, 221, 195}); }, 100.0},
-        ShareCase{"grey, value 221", [] { return Solid(190, 254, {221, 221, 221}); }, 100.0},
-        ShareCase{"grey, value 220", [] { return Solid(190, 254, {220, 220, 220}); }, 0.0}));
+    testing::Values(ShareCase{"all white", [] { return Solid(190, 254); }, 100.0},
+                    ShareCase{"first five pixels of every scan dark",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int) {
+                                      Darken(row, {0, 1, 2, 3, 4});
+                                      BlockRightScan(row);
+                                  });
+                              },
+                              0.0},
+                    ShareCase{"1805 of 9025 is exactly the threshold",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int) {
+                                      Darken(row, {19, 20, 21, 22, 23});
+                                      BlockRightScan(row);
+                                  });
+                              },
+                              20.0},
+                    ShareCase{"1804 of 9025 falls short",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int r) {
+                                      Darken(row, {19, 20, 21, 22, 23});
+                                      BlockRightScan(row);
+                                      if (r == 0)
+                                          row[0] = kDark;
+                                  });
+                              },
+                              1804 * 100.0 / 9025},
+                    ShareCase{"four misses are passed over",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int) {
+                                      Darken(row, {3, 10, 20, 30});
+                                      BlockRightScan(row);
+                                  });
+                              },
+                              43 * 95 * 100.0 / 9025},
+                    ShareCase{"the fifth miss ends the scan",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int) {
+                                      Darken(row, {3, 10, 20, 30, 40});
+                                      BlockRightScan(row);
+                                  });
+                              },
+                              36 * 95 * 100.0 / 9025},
+                    ShareCase{"a dark bottom quarter is never read",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int r) {
+                                      if (r >= 95)
+                                          std::fill(row, row + 95, kDark);
+                                  });
+                              },
+                              100.0},
+                    ShareCase{"a white bottom quarter is never read",
+                              [] {
+                                  return SmallestPhoto([](cv::Vec3b* row, int r) {
+                                      if (r < 95)
+                                          std::fill(row, row + 95, kDark);
+                                  });
+                              },
+                              0.0},
+                    // Saturation 30 and value 221 are the last background values; hue plays no part.
+                    ShareCase{"pale colour, saturation 30",
+                              [] {
+                                  return Solid(190, 254, {221, 195, 195});
+                              },
+                              100.0},
+                    ShareCase{"pale colour, saturation 31",
+                              [] {
+                                  return Solid(190, 254, {221, 194, 194});
+                              },
+                              0.0},
+                    ShareCase{"pale colour of another hue",
+                              [] {
+                                  return Solid(190, 254, {195, 221, 195});
+                              },
+                              100.0},
+                    ShareCase{"grey, value 221",
+                              [] {
+                                  return Solid(190, 254, {221, 221, 221});
+                              },
+                              100.0},
+                    ShareCase{"grey, value 220",
+                              [] {
+                                  return Solid(190, 254, {220, 220, 220});
+                              },
+                              0.0}));
 
 TEST(MeasureBackground, HalfSizeAndScannedRowsRoundHalvesToEven)
 {

@@ -50,10 +50,12 @@ struct IntakeCase {
     MessageBoxKind box;
 };
 
-void PrintTo(const IntakeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const IntakeCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
-
-class PhotoIntakeTest : public testing::TestWithParam<IntakeCase> {};
+class PhotoIntakeTest : public testing::TestWithParam<IntakeCase> { };
 
 TEST_P(PhotoIntakeTest, FirstFailingRuleDecides)
 {
@@ -69,8 +71,8 @@ TEST_P(PhotoIntakeTest, FirstFailingRuleDecides)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhotoIntakeTest,
     testing::Values(
-        IntakeCase{"31743 bytes pass the size rule", [] { return WhiteJpegOfLength(31743); },
-                   Verdict::NoFace, MessageBoxKind::Application},
+        IntakeCase{"31743 bytes pass the size rule", [] { return WhiteJpegOfLength(31743); }, Verdict::NoFace,
+                   MessageBoxKind::Application},
         IntakeCase{"31744 bytes do not", [] { return WhiteJpegOfLength(31744); }, Verdict::Size,
                    MessageBoxKind::Application},
         IntakeCase{"seven bytes", [] { return Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J'}; }, Verdict::Seek,
@@ -86,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         IntakeCase{"PNG with the pass mark", [] { return WithPassMark(Encode(Solid(300, 400), ".png")); },
                    Verdict::PassMark, MessageBoxKind::None},
         IntakeCase{"marked JPEG failing every other rule",
-                   [] { return WithPassMark(Encode(Solid(50, 60, {0, 0, 200}))); }, Verdict::PassMark,
-                   MessageBoxKind::None},
+                   [] {
+                       return WithPassMark(Encode(Solid(50, 60, {0, 0, 200})));
+                   },
+                   Verdict::PassMark, MessageBoxKind::None},
         IntakeCase{"trailer one letter off", [] { return WithTrailer(Encode(Solid(50, 60)), "   pvkoK"); },
                    Verdict::MinSize, MessageBoxKind::Application},
         IntakeCase{"exactly 190 x 254", [] { return Encode(Solid(190, 254)); }, Verdict::NoFace,
@@ -96,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                    MessageBoxKind::Application},
         IntakeCase{"253 high", [] { return Encode(Solid(400, 253)); }, Verdict::MinSize,
                    MessageBoxKind::Application},
-        IntakeCase{"dark background", [] { return Encode(Solid(300, 400, {90, 60, 30})); },
+        IntakeCase{"dark background",
+                   [] {
+                       return Encode(Solid(300, 400, {90, 60, 30}));
+                   },
                    Verdict::Background, MessageBoxKind::Application},
         IntakeCase{"declares 20000 x 20000",
                    [] { return DeclaringSize(Encode(Solid(16, 16)), 20000, 20000); }, Verdict::Load,

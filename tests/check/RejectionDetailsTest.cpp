@@ -1,5 +1,5 @@
-#include "check/FaceRules.h"
 #include "check/RejectionDetails.h"
+#include "check/FaceRules.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,9 @@ TEST(RejectionDetails, FiguresOfEachRule)
 // Files that cannot be read, the library, the cascade, the working file: no figures to give.
 TEST(RejectionDetails, NoneOutsideThePhotoRules)
 {
-    for (Verdict verdict : {Verdict::Open, Verdict::Seek, Verdict::Read, Verdict::Load, Verdict::Signature,
-                            Verdict::Cascade, Verdict::LibraryError, Verdict::WorkingFile, Verdict::ExportSize,
-                            Verdict::PassMark, Verdict::Pass})
+    for (Verdict verdict :
+         {Verdict::Open, Verdict::Seek, Verdict::Read, Verdict::Load, Verdict::Signature, Verdict::Cascade,
+          Verdict::LibraryError, Verdict::WorkingFile, Verdict::ExportSize, Verdict::PassMark, Verdict::Pass})
         EXPECT_EQ(RejectionDetails(Rejected(verdict)), "") << VerdictName(verdict);
 }
 

@@ -17,7 +17,7 @@ namespace pravik::test {
 
 std::optional<unsigned> FileMode(const std::filesystem::path& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
     return status.st_mode & 07777;
@@ -82,12 +82,12 @@ Bytes WithPassMark(Bytes bytes)
 
 Bytes WithExifOrientation(Bytes jpeg)
 {
-    const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,    // marker, length 34
-                        'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,        // TIFF header, IFD at 8
-                        0x00, 0x01,                                          // one entry
-                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01,      // orientation, SHORT, 1
-                        0x00, 0x06, 0x00, 0x00,                              // value 6
-                        0x00, 0x00, 0x00, 0x00};                             // no next IFD
+    const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0, 0, // marker, length 34
+                        'M',  'M',  0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,       // TIFF header, IFD at 8
+                        0x00, 0x01,                                           // one entry
+                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01,       // orientation, SHORT, 1
+                        0x00, 0x06, 0x00, 0x00,                               // value 6
+                        0x00, 0x00, 0x00, 0x00};                              // no next IFD
     jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
     return jpeg;
 }

@@ -16,10 +16,12 @@ struct PhotographCase {
     Verdict verdict;
 };
 
-void PrintTo(const PhotographCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const PhotographCase& c, std::ostream* os)
+{
+    *os << c.file;
+}
 
-
-class TestPhotographsTest : public testing::TestWithParam<PhotographCase> {};
+class TestPhotographsTest : public testing::TestWithParam<PhotographCase> { };
 
 TEST_P(TestPhotographsTest, Verdict)
 {
@@ -39,24 +41,25 @@ TEST_P(TestPhotographsTest, Verdict)
 
 INSTANTIATE_TEST_SUITE_P(
     Photographs, TestPhotographsTest,
-    testing::Values(PhotographCase{"id_white_01.jpg", Verdict::Pass}, PhotographCase{"id_white_02.jpg", Verdict::Pass},
-                    PhotographCase{"id_white_03.jpg", Verdict::Pass}, PhotographCase{"id_white_04.jpg", Verdict::Pass},
-                    PhotographCase{"id_white_05.jpg", Verdict::Pass}, PhotographCase{"id_white_06.jpg", Verdict::Pass},
-                    PhotographCase{"id_white_07.jpg", Verdict::Pass}, PhotographCase{"id_white_08.jpg", Verdict::Pass},
-                    PhotographCase{"id_white_smiling_01.jpg", Verdict::Pass},
-                    PhotographCase{"portrait_grey_white_bg_01.jpg", Verdict::Pass},
-                    PhotographCase{"portrait_lilac_bg_01.jpg", Verdict::Pass},
-                    PhotographCase{"id_lightgrey_bg_01.jpg", Verdict::Background},
-                    PhotographCase{"id_lightgrey_bg_02.jpg", Verdict::Background},
-                    PhotographCase{"noface_brick_grey.jpg", Verdict::Background},
-                    PhotographCase{"noface_building.jpg", Verdict::Background},
-                    PhotographCase{"noface_cat.jpg", Verdict::Background},
-                    PhotographCase{"portrait_lilac_bg_02.jpg", Verdict::Background},
-                    PhotographCase{"portrait_clock_bg_05.jpg", Verdict::Background},
-                    PhotographCase{"portrait_grey_bg_05.jpg", Verdict::Background},
-                    PhotographCase{"portrait_official_obama_bg_02.jpg", Verdict::Background},
-                    PhotographCase{"edge_toolarge_file_01.jpg", Verdict::Size},
-                    PhotographCase{"edge_toosmall_pixels_01.jpg", Verdict::MinSize}),
+    testing::Values(
+        PhotographCase{"id_white_01.jpg", Verdict::Pass}, PhotographCase{"id_white_02.jpg", Verdict::Pass},
+        PhotographCase{"id_white_03.jpg", Verdict::Pass}, PhotographCase{"id_white_04.jpg", Verdict::Pass},
+        PhotographCase{"id_white_05.jpg", Verdict::Pass}, PhotographCase{"id_white_06.jpg", Verdict::Pass},
+        PhotographCase{"id_white_07.jpg", Verdict::Pass}, PhotographCase{"id_white_08.jpg", Verdict::Pass},
+        PhotographCase{"id_white_smiling_01.jpg", Verdict::Pass},
+        PhotographCase{"portrait_grey_white_bg_01.jpg", Verdict::Pass},
+        PhotographCase{"portrait_lilac_bg_01.jpg", Verdict::Pass},
+        PhotographCase{"id_lightgrey_bg_01.jpg", Verdict::Background},
+        PhotographCase{"id_lightgrey_bg_02.jpg", Verdict::Background},
+        PhotographCase{"noface_brick_grey.jpg", Verdict::Background},
+        PhotographCase{"noface_building.jpg", Verdict::Background},
+        PhotographCase{"noface_cat.jpg", Verdict::Background},
+        PhotographCase{"portrait_lilac_bg_02.jpg", Verdict::Background},
+        PhotographCase{"portrait_clock_bg_05.jpg", Verdict::Background},
+        PhotographCase{"portrait_grey_bg_05.jpg", Verdict::Background},
+        PhotographCase{"portrait_official_obama_bg_02.jpg", Verdict::Background},
+        PhotographCase{"edge_toolarge_file_01.jpg", Verdict::Size},
+        PhotographCase{"edge_toosmall_pixels_01.jpg", Verdict::MinSize}),
     [](const testing::TestParamInfo<PhotographCase>& info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));

@@ -1,6 +1,6 @@
 #include "files/ExportLayout.h"
-#include "tests/check/TestFiles.h"
 #include "files/WorkingJpeg.h"
+#include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -1,8 +1,8 @@
 // File names are bytes: a tab, a newline or a byte that is not UTF-8 must not break a result
 // apart or make two files look like one.
 #include "report/CheckReport.h"
-#include "tests/cli/CommandRun.h"
 #include "report/JsonLine.h"
+#include "tests/cli/CommandRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,16 +76,19 @@ TEST(AwkwardNamesTest, JsonKeepsNamesThatAreNotUtf8ApartAndRecoverable)
         std::string name;
         bool valid; // UTF-8 as it stands
     };
-    const Case cases[] = {{"caf\xe8.jpg", false}, {"caf\xe9.jpg", false}, {"\xff\xfe", false},
-                          {"\xe5\x9b.jpg", false}, {std::string("a\0b", 3), true}};
+    const Case cases[] = {{"caf\xe8.jpg", false},
+                          {"caf\xe9.jpg", false},
+                          {"\xff\xfe", false},
+                          {"\xe5\x9b.jpg", false},
+                          {std::string("a\0b", 3), true}};
     for (const auto& [name, valid] : cases) {
         nlohmann::ordered_json report = {{"file", name}, {"verdict", "pass"}, {"export", "out/" + name}};
         const auto line = nlohmann::ordered_json::parse(JsonLine(report));
         EXPECT_EQ(line.contains("file_base64"), !valid) << name;
         const std::string file = valid ? line["file"].get<std::string>() : FromBase64(line["file_base64"]);
         EXPECT_EQ(file, name);
-        const std::string exported =
-            line.contains("export_base64") ? FromBase64(line["export_base64"]) : line["export"].get<std::string>();
+        const std::string exported = line.contains("export_base64") ? FromBase64(line["export_base64"])
+                                                                    : line["export"].get<std::string>();
         EXPECT_EQ(exported, "out/" + name);
         EXPECT_EQ(line["verdict"], "pass");
     }
@@ -114,8 +117,8 @@ TEST_F(AwkwardNamesCommandTest, EveryFileKeepsItsOwnResultWhateverItsName)
         expected.insert((m_dir / "photos" / name).string());
     EXPECT_EQ(files, expected);
 
-    const auto json = Check(m_dir, "--json --export " + Quoted((m_dir / "export").string()) + " --explain " +
-                                     Quoted((m_dir / "explain").string()) + " " + folder);
+    const auto json = Check(m_dir, "--json --export " + Quoted((m_dir / "export").string()) + " --explain "
+                                       + Quoted((m_dir / "explain").string()) + " " + folder);
     EXPECT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(json.out.size(), names.size());
     files.clear();

@@ -23,7 +23,9 @@ struct Delivered {
 std::vector<Delivered> RunAll(const std::vector<fs::path>& files, const BatchOptions& options)
 {
     std::vector<Delivered> delivered;
-    RunBatch(files, options, [&](std::size_t i, PhotoReport&& report) { delivered.push_back({i, std::move(report)}); });
+    RunBatch(files, options, [&](std::size_t i, PhotoReport&& report) {
+        delivered.push_back({i, std::move(report)});
+    });
     return delivered;
 }
 
@@ -47,7 +49,8 @@ TEST(BatchRunnerTest, ReportsComeInInputOrderWhateverOrderTheChecksFinish)
     const fs::path medium = test::TestPhotograph("portrait_lilac_bg_02.jpg");
     std::vector<fs::path> files;
     for (int i = 0; i < 30; ++i)
-        files.insert(files.end(), {slow, fast, fast, medium, fs::path("missing-" + std::to_string(i) + ".jpg")});
+        files.insert(files.end(),
+                     {slow, fast, fast, medium, fs::path("missing-" + std::to_string(i) + ".jpg")});
 
     BatchOptions options;
     options.cascadePath = test::InstalledCascade();

@@ -29,9 +29,10 @@ Outcome Check(const TempDir& dir, const std::string& arguments, const std::strin
     const fs::path out = dir / "out";
     const fs::path err = dir / "err";
     fs::remove(out);
-    const std::string command = "cd " + Quoted(dir.path().string()) + " && " + Quoted(PRAVIK_CHECK_PROGRAM) + " " +
-                                arguments + " >" + Quoted(stdoutTarget.empty() ? out.string() : stdoutTarget) +
-                                " 2>" + Quoted(err.string()) + " </dev/null";
+    const std::string command = "cd " + Quoted(dir.path().string()) + " && " + Quoted(PRAVIK_CHECK_PROGRAM)
+                                + " " + arguments + " >"
+                                + Quoted(stdoutTarget.empty() ? out.string() : stdoutTarget) + " 2>"
+                                + Quoted(err.string()) + " </dev/null";
     Outcome run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

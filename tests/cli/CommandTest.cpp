@@ -1,6 +1,6 @@
 // The program itself: exit status, line formats and where each output goes.
-#include "tests/cli/CommandRun.h"
 #include "tests/check/TestFiles.h"
+#include "tests/cli/CommandRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +45,8 @@ TEST_F(CommandTest, ExitStatusSaysWhetherEveryFileWasAccepted)
     const Outcome rejected = Check(m_dir, "'" + m_pass.string() + "' '" + m_fail.string() + "'");
     EXPECT_EQ(rejected.status, 1);
     ASSERT_EQ(rejected.out.size(), 2u);
-    EXPECT_EQ(rejected.out[1], m_fail.string() + "\tbackground\t选取照片的背景色只能为白色，且背景占比不少于20%！");
+    EXPECT_EQ(rejected.out[1],
+              m_fail.string() + "\tbackground\t选取照片的背景色只能为白色，且背景占比不少于20%！");
 
     EXPECT_EQ(Check(m_dir, "--no-such-option x.jpg").status, 2);
     EXPECT_EQ(Check(m_dir, "").status, 2);
@@ -59,8 +60,8 @@ TEST_F(CommandTest, FolderWithJsonGivesOneObjectPerPhotoInOrderAndACsvTable)
     fs::copy_file(m_fail, m_dir / "photos/a.jpeg");
     test::WriteBytes(m_dir / "photos/readme.txt", {'h', 'i'});
 
-    const Outcome run = Check(m_dir, "--json -j 3 --csv '" + (m_dir / "table.csv").string() + "' '" +
-                                     (m_dir / "photos").string() + "'");
+    const Outcome run = Check(m_dir, "--json -j 3 --csv '" + (m_dir / "table.csv").string() + "' '"
+                                         + (m_dir / "photos").string() + "'");
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.out.size(), 2u);
     const auto first = nlohmann::json::parse(run.out[0]);
@@ -120,7 +121,8 @@ TEST_F(CommandTest, ShardsSplitTheSortedListSoThatTogetherTheyAreTheWholeRun)
 
     std::multiset<std::string> together;
     for (int k = 0; k < 3; ++k) {
-        const Outcome part = Check(m_dir, "--json --shard " + std::to_string(k) + "/3 '" + photos.string() + "'");
+        const Outcome part =
+            Check(m_dir, "--json --shard " + std::to_string(k) + "/3 '" + photos.string() + "'");
         EXPECT_NE(part.status, 2) << part.err;
         // Every third file from the k-th on.
         for (std::size_t i = 0; i < part.out.size(); ++i)
@@ -136,21 +138,24 @@ TEST_F(CommandTest, ABadShardIsAUsageErrorThatSaysWhatIsExpected)
     for (const char* shard : {"3/3", "1/0", "-1/2", "a/3", "1", "1/2/3", "''", "0x1/2"}) {
         const Outcome run = Check(m_dir, std::string("--shard ") + shard + " '" + m_pass.string() + "'");
         EXPECT_EQ(run.status, 2) << shard;
-        EXPECT_NE(run.err.find("expected K/N with 0 <= K < N"), std::string::npos) << shard << ": " << run.err;
+        EXPECT_NE(run.err.find("expected K/N with 0 <= K < N"), std::string::npos)
+            << shard << ": " << run.err;
         EXPECT_TRUE(run.out.empty()) << shard;
     }
 }
 
 TEST_F(CommandTest, RecheckedMarkedPhotosGoThroughEveryRuleAndSaySo)
 {
-    ASSERT_EQ(Check(m_dir, "--export '" + (m_dir / "exports").string() + "' '" + m_pass.string() + "'").status, 0);
+    ASSERT_EQ(
+        Check(m_dir, "--export '" + (m_dir / "exports").string() + "' '" + m_pass.string() + "'").status, 0);
     const std::string exported = "'" + (m_dir / "exports" / m_pass.filename()).string() + "'";
 
     const auto accepted = nlohmann::json::parse(Check(m_dir, "--json " + exported).out.at(0));
     EXPECT_EQ(accepted["verdict"], "pass-mark");
     EXPECT_FALSE(accepted.contains("marked"));
 
-    const auto rechecked = nlohmann::json::parse(Check(m_dir, "--json --marked recheck " + exported).out.at(0));
+    const auto rechecked =
+        nlohmann::json::parse(Check(m_dir, "--json --marked recheck " + exported).out.at(0));
     EXPECT_EQ(rechecked["verdict"], "pass");
     EXPECT_EQ(rechecked["marked"], true);
     EXPECT_TRUE(rechecked.contains("face"));
@@ -167,9 +172,10 @@ TEST_F(CommandTest, EveryOutputFollowsTheUmaskUnderManyWorkers)
     for (int i = 0; i < 24; ++i)
         fs::copy_file(m_pass, m_dir / "photos" / (std::to_string(i) + ".jpg"));
     const mode_t old = ::umask(077);
-    const Outcome run = Check(m_dir, "-j 12 --export '" + (m_dir / "export").string() + "' --explain '" +
-                                         (m_dir / "explain").string() + "' --csv '" +
-                                         (m_dir / "table.csv").string() + "' '" + (m_dir / "photos").string() + "'");
+    const Outcome run =
+        Check(m_dir, "-j 12 --export '" + (m_dir / "export").string() + "' --explain '"
+                         + (m_dir / "explain").string() + "' --csv '" + (m_dir / "table.csv").string() + "' '"
+                         + (m_dir / "photos").string() + "'");
     ::umask(old);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> tooOpen;

@@ -8,8 +8,12 @@ namespace {
 TEST(CsvTableTest, FlattensNestedFieldsQuotesWhereNeededAndLeavesUnreachedFieldsEmpty)
 {
     CsvTable table;
-    table.Add({{"file", "a,\"b\".jpg"}, {"verdict", "pass"}, {"message", nullptr}, {"bytes", 100},
-               {"background_share", 41.5}, {"face", {{"x", 1}, {"y", 2}, {"width", 3}, {"height", 4}}}});
+    table.Add({{"file", "a,\"b\".jpg"},
+               {"verdict", "pass"},
+               {"message", nullptr},
+               {"bytes", 100},
+               {"background_share", 41.5},
+               {"face", {{"x", 1}, {"y", 2}, {"width", 3}, {"height", 4}}}});
     table.Add({{"file", "c.jpg"}, {"verdict", "size"}, {"message", "照片文件大小不符合要求，不能大于30K！"}});
 
     EXPECT_EQ(table.Text(),

@@ -1,8 +1,8 @@
+#include "cli/explain/ExplanationImage.h"
 #include "check/CheckSequence.h"
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
 #include "tests/check/TestFiles.h"
-#include "cli/explain/ExplanationImage.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -65,7 +65,8 @@ TEST_F(ExplanationImageTest, LayoutScalesThePhotoToAReadableSizeAndFitsEverythin
     EXPECT_DOUBLE_EQ(layout.scale, 640.0 / 480);
     EXPECT_EQ(layout.photo.size(), cv::Size(480, 640));
     const cv::Rect canvas({0, 0}, layout.canvas);
-    for (const cv::Rect& part : {layout.banner, layout.photo, layout.heightRuler, layout.widthRuler, layout.text})
+    for (const cv::Rect& part :
+         {layout.banner, layout.photo, layout.heightRuler, layout.widthRuler, layout.text})
         EXPECT_EQ(part & canvas, part);
     EXPECT_TRUE((layout.photo & layout.widthRuler).empty());
     EXPECT_TRUE((layout.photo & layout.heightRuler).empty());
@@ -119,7 +120,8 @@ bool OnOutline(const Explained& e, const std::optional<cv::Rect>& rect, cv::Poin
 {
     if (!rect)
         return false;
-    const cv::Rect outer(e.layout.ToCanvas(rect->tl()) - cv::Point(3, 3), e.layout.ToCanvas(rect->br()) + cv::Point(3, 3));
+    const cv::Rect outer(e.layout.ToCanvas(rect->tl()) - cv::Point(3, 3),
+                         e.layout.ToCanvas(rect->br()) + cv::Point(3, 3));
     const cv::Rect inner(outer.tl() + cv::Point(7, 7), outer.br() - cv::Point(7, 7));
     return outer.contains(p) && !inner.contains(p);
 }
@@ -176,11 +178,13 @@ TEST_F(ExplanationImageTest, EachKindOfFailureGetsARedBannerAndItsMarks)
         EXPECT_EQ(e.At({2, 2}), rejectBanner);
         EXPECT_EQ(!e.result.photo.empty(), c.photoShown);
         if (!c.photoShown) {
-            EXPECT_EQ(e.At(e.layout.photo.tl() + cv::Point(40, 200)), cv::Vec3b(200, 200, 200)); // placeholder
+            EXPECT_EQ(e.At(e.layout.photo.tl() + cv::Point(40, 200)),
+                      cv::Vec3b(200, 200, 200)); // placeholder
         }
         if (c.faceShown) {
             const cv::Rect face = *e.result.face;
-            EXPECT_EQ(e.At(e.layout.ToCanvas({double(face.x), face.y + face.height / 2.0})), Colour(kFaceColour));
+            EXPECT_EQ(e.At(e.layout.ToCanvas({double(face.x), face.y + face.height / 2.0})),
+                      Colour(kFaceColour));
         }
     }
     EXPECT_NE(rejectBanner, Explain(test::TestPhotograph("id_white_01.jpg")).At({2, 2}));

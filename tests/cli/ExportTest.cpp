@@ -1,8 +1,8 @@
-#include "cli/BatchRunner.h"
 #include "check/CheckSequence.h"
+#include "cli/BatchRunner.h"
 #include "files/ExportLayout.h"
-#include "report/ExportWriter.h"
 #include "files/ProgramDirectory.h"
+#include "report/ExportWriter.h"
 #include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ protected:
     std::vector<PhotoReport> Run(const std::vector<fs::path>& files)
     {
         std::vector<PhotoReport> reports;
-        RunBatch(files, m_options, [&](std::size_t, PhotoReport&& report) { reports.push_back(std::move(report)); });
+        RunBatch(files, m_options,
+                 [&](std::size_t, PhotoReport&& report) { reports.push_back(std::move(report)); });
         return reports;
     }
 

@@ -29,8 +29,8 @@ std::vector<std::string> Relative(const std::vector<fs::path>& files, const fs::
 TEST(FolderWalkTest, FindsJpegsOfAnyCaseInNestedFoldersSorted)
 {
     TempDir dir;
-    for (const char* name : {"b.JPG", "a.jpeg", "c.Jpeg", "notes.txt", "photo.png", "x.jpg.bak", "sub/deeper/d.jpg",
-                             "sub/e.JPEG"})
+    for (const char* name : {"b.JPG", "a.jpeg", "c.Jpeg", "notes.txt", "photo.png", "x.jpg.bak",
+                             "sub/deeper/d.jpg", "sub/e.JPEG"})
         Touch(dir / name);
     fs::create_directories(dir / "empty");
 

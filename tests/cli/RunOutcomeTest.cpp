@@ -46,10 +46,12 @@ TEST_F(WriteFailureTest, AFailedWriteOfAnyOutputFailsTheRunAndIsSaidOnce)
         fs::create_directories(disk.path() / "export");
         fs::create_directories(disk.path() / "explain");
         disk.Fill();
-        cases.push_back({"--export " + Quoted((disk.path() / "export").string()) + " " + Quoted(m_photo.string()), "",
-                         "not exported to"});
-        cases.push_back({"--explain " + Quoted((disk.path() / "explain").string()) + " " + Quoted(m_photo.string()),
-                         "", "no explanation written to"});
+        cases.push_back(
+            {"--export " + Quoted((disk.path() / "export").string()) + " " + Quoted(m_photo.string()), "",
+             "not exported to"});
+        cases.push_back(
+            {"--explain " + Quoted((disk.path() / "explain").string()) + " " + Quoted(m_photo.string()), "",
+             "no explanation written to"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -68,8 +70,9 @@ TEST(RunOutcomeTest, NoPhotoFoundIsItsOwnOutcome)
     fs::create_directories(dir / "empty");
     fs::create_directories(dir / "pngs" / "deeper");
     test::WriteBytes(dir / "pngs" / "me.png", test::Encode(test::Solid(300, 400), ".png"));
-    for (const std::string& folders : {Quoted((dir / "empty").string()), Quoted((dir / "pngs").string()),
-                                       Quoted((dir / "empty").string()) + " " + Quoted((dir / "pngs").string())}) {
+    for (const std::string& folders :
+         {Quoted((dir / "empty").string()), Quoted((dir / "pngs").string()),
+          Quoted((dir / "empty").string()) + " " + Quoted((dir / "pngs").string())}) {
         SCOPED_TRACE(folders);
         const std::string table = "--csv " + Quoted((dir / "t.csv").string()) + " ";
         for (const std::string& options : {std::string(), std::string("--json "), table}) {

@@ -22,7 +22,7 @@ std::size_t EntryCount(const fs::path& dir)
 // Sets a umask for one test and puts the old one back.
 class ScopedUmask {
 public:
-    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) { }
     ~ScopedUmask() { ::umask(m_old); }
 
 private:
@@ -94,9 +94,9 @@ TEST(AtomicFile, CreationModeIsWhatTheCallerAsksLessTheUmask)
         mode_t existing; // 0: no file there yet
         mode_t expected;
     };
-    for (const Case& c : {Case{kSharedFileMode, 0, 0644}, Case{kPrivateFileMode, 0, 0600},
-                          Case{kPrivateFileMode, 0644, 0600}, Case{kSharedFileMode, 0600, 0600},
-                          Case{kSharedFileMode, 0755, 0644}}) {
+    for (const Case& c :
+         {Case{kSharedFileMode, 0, 0644}, Case{kPrivateFileMode, 0, 0600}, Case{kPrivateFileMode, 0644, 0600},
+          Case{kSharedFileMode, 0600, 0600}, Case{kSharedFileMode, 0755, 0644}}) {
         SCOPED_TRACE(testing::Message() << std::oct << c.asked << " over " << c.existing);
         const fs::path target = dir / "target";
         fs::remove(target);

@@ -1,5 +1,5 @@
-#include "files/ExportLayout.h"
 #include "files/PhotoExport.h"
+#include "files/ExportLayout.h"
 #include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "files/WorkingFileLocation.h"
 #include "files/ProgramDirectory.h"
 #include "tests/check/TestFiles.h"
-#include "files/WorkingFileLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ TEST(UserStateFolderTest, FollowsXdgStateHomeOnlyWhenAbsolute)
         fs::path expected;
     };
     ScopedEnvironment home("HOME", "/home/user");
-    for (const Case& c : {Case{"/data/state", "/data/state/pravik"}, Case{"relative/state", "/home/user/.local/state/pravik"},
-                          Case{"", "/home/user/.local/state/pravik"},
-                          Case{std::nullopt, "/home/user/.local/state/pravik"}}) {
+    for (const Case& c :
+         {Case{"/data/state", "/data/state/pravik"}, Case{"relative/state", "/home/user/.local/state/pravik"},
+          Case{"", "/home/user/.local/state/pravik"}, Case{std::nullopt, "/home/user/.local/state/pravik"}}) {
         SCOPED_TRACE(c.stateHome.value_or("(unset)"));
         ScopedEnvironment state("XDG_STATE_HOME", c.stateHome);
         EXPECT_EQ(UserStateFolder(), c.expected);

@@ -3,10 +3,10 @@
 #include "check/CheckSequence.h"
 #include "files/PhotoExport.h"
 #include "files/ProgramDirectory.h"
-#include "tests/hostile/ScratchMount.h"
-#include "tests/check/TestFiles.h"
 #include "files/UnsavedPassed.h"
 #include "files/WorkingFileLocation.h"
+#include "tests/check/TestFiles.h"
+#include "tests/hostile/ScratchMount.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ protected:
     fs::path m_working = m_dir / kWorkingFileName;
 };
 
-#define MOUNT_OR_SKIP(mount)                                                                       \
-    if (!(mount).mounted())                                                                        \
+#define MOUNT_OR_SKIP(mount)                                                                                 \
+    if (!(mount).mounted())                                                                                  \
     GTEST_SKIP() << (mount).failure()
 
 // A system-wide install: the photo goes to the user's state folder, nothing beside the program.
@@ -75,8 +75,9 @@ TEST_F(FileFaultTest, ProgramFolderNotWritableKeepsTheWorkingFileInTheStateFolde
     ASSERT_TRUE(location.inStateFolder);
     EXPECT_EQ(location.path, state / kWorkingFileName);
     ASSERT_TRUE(PrepareWorkingFolder(location));
-    CheckResult passed = RunCheckSequence(MarkedPhoto("photo.jpg", kBlue),
-                                          {.cascadePath = {}, .workingFile = location.path, .workingFileMode = location.FileMode()});
+    CheckResult passed = RunCheckSequence(
+        MarkedPhoto("photo.jpg", kBlue),
+        {.cascadePath = {}, .workingFile = location.path, .workingFileMode = location.FileMode()});
     ASSERT_EQ(passed.verdict, Verdict::PassMark);
     EXPECT_EQ(fs::status(location.path).permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(state).permissions(), fs::perms(0700));
@@ -173,7 +174,8 @@ TEST_F(FileFaultTest, TwoCopiesInOneFolderNeverExportTheWrongPhoto)
     EXPECT_EQ(fromFirst.status, ExportStatus::WorkingFileReplaced);
     EXPECT_FALSE(fs::exists(m_dir / "first-out.jpg"));
 
-    ASSERT_EQ(ExportPhoto(m_working, m_dir / "second-out.jpg", second.workingJpeg).status, ExportStatus::Saved);
+    ASSERT_EQ(ExportPhoto(m_working, m_dir / "second-out.jpg", second.workingJpeg).status,
+              ExportStatus::Saved);
     EXPECT_EQ(ReadBytes(m_dir / "second-out.jpg"), test::WithPassMark(second.workingJpeg));
 
     // The first copy checks its photo again and then exports its own.

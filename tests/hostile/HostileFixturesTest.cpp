@@ -20,7 +20,10 @@ struct HostileCase {
     DeclaredImage declared; // as the header states it; width 0 when no size is read
 };
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.file; }
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.file;
+}
 
 class HostileFixtureTest : public testing::TestWithParam<HostileCase> {
 protected:

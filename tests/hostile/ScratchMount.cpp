@@ -39,11 +39,9 @@ void ScratchMount::Fill()
 {
     int fd = ::open((m_path / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::vector<char> block(4096, 'f');
-    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-    }
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) { }
     for (std::size_t size = block.size() / 2; fd >= 0 && size > 0; size /= 2)
-        while (::write(fd, block.data(), size) > 0) {
-        }
+        while (::write(fd, block.data(), size) > 0) { }
     if (fd >= 0)
         ::close(fd);
 }

@@ -40,7 +40,8 @@ TEST(ListenAddressTest, TakesAnAddressAndAPortAndNothingElse)
 
 int ServeStatus(const std::string& arguments)
 {
-    const std::string command = std::string("'") + PRAVIK_SERVE_PROGRAM + "' " + arguments + " >/dev/null 2>&1 </dev/null";
+    const std::string command =
+        std::string("'") + PRAVIK_SERVE_PROGRAM + "' " + arguments + " >/dev/null 2>&1 </dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

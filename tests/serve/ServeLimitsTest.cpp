@@ -29,8 +29,8 @@ double SecondsSince(Clock::time_point start)
 
 bool Answers(test::RawConnection& connection)
 {
-    return connection.Send("GET /healthz HTTP/1.1\r\nHost: localhost\r\n\r\n") &&
-           connection.ReadToClose(500ms).starts_with("HTTP/1.1 200");
+    return connection.Send("GET /healthz HTTP/1.1\r\nHost: localhost\r\n\r\n")
+           && connection.ReadToClose(500ms).starts_with("HTTP/1.1 200");
 }
 
 // A connection the server counts as open: it has answered on it. A loaded machine may still be
@@ -60,10 +60,7 @@ double SecondsUntilCutOff(unsigned short port, const std::string& head, const st
 
 class ServeLimitsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_photo = Photo();
-    }
+    void SetUp() override { m_photo = Photo(); }
     std::string m_photo;
 };
 
@@ -75,8 +72,8 @@ TEST_F(ServeLimitsTest, ASlowSenderIsCutOffWhileOthersAreAnswered)
         return SecondsUntilCutOff(server.Port(), "POST /v1/check HTTP/1.1\r\nHost: x\r\nX-Slow: ", trickle);
     });
     auto slowBody = std::async(std::launch::async, [&] {
-        return SecondsUntilCutOff(server.Port(), "POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n",
-                                  trickle);
+        return SecondsUntilCutOff(
+            server.Port(), "POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n", trickle);
     });
     std::this_thread::sleep_for(300ms);
     const auto start = Clock::now();
@@ -112,7 +109,8 @@ TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
 
     EXPECT_EQ(running.get().result_int(), 200);
     EXPECT_EQ(queued.get().result_int(), 200);
-    EXPECT_NE(test::Get(server.Port(), "/metrics").body().find("pravik_refused_busy_total 1"), std::string::npos);
+    EXPECT_NE(test::Get(server.Port(), "/metrics").body().find("pravik_refused_busy_total 1"),
+              std::string::npos);
 }
 
 TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnce)

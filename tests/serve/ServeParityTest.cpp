@@ -34,8 +34,8 @@ std::map<std::string, nlohmann::json> BatchRun(const std::vector<fs::path>& file
                                                const std::string& marked)
 {
     const fs::path out = exports.parent_path() / ("batch-" + marked + ".jsonl");
-    std::string command = std::string("'") + PRAVIK_CHECK_PROGRAM + "' --json --marked " + marked +
-                          " --export '" + exports.string() + "'";
+    std::string command = std::string("'") + PRAVIK_CHECK_PROGRAM + "' --json --marked " + marked
+                          + " --export '" + exports.string() + "'";
     for (const fs::path& file : files)
         command += " '" + file.string() + "'";
     command += " >'" + out.string() + "' 2>/dev/null </dev/null";
@@ -59,7 +59,7 @@ nlohmann::json Without(nlohmann::json json, std::initializer_list<const char*> k
     return json;
 }
 
-class ServeParityTest : public ::testing::TestWithParam<std::string> {};
+class ServeParityTest : public ::testing::TestWithParam<std::string> { };
 
 TEST_P(ServeParityTest, CheckAndExportAnswerAsTheBatchDoes)
 {

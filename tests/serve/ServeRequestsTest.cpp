@@ -79,14 +79,15 @@ TEST_F(ServeRequestsTest, TheSizeRuleCountsThePhotosOwnBytes)
         const char* verdict;
     };
     // Bytes after the end of the JPEG do not change how it decodes.
-    for (const Case c : {Case{0, "seek"}, Case{7, "seek"}, Case{31743, "pass"}, Case{31744, "size"},
-                         Case{200000, "size"}}) {
+    for (const Case c :
+         {Case{0, "seek"}, Case{7, "seek"}, Case{31743, "pass"}, Case{31744, "size"}, Case{200000, "size"}}) {
         std::string photo = c.length >= s_photo.size() ? s_photo : s_photo.substr(0, c.length);
         photo.resize(c.length, '\0');
         for (const bool form : {false, true}) {
             SCOPED_TRACE(std::to_string(c.length) + (form ? " in a form" : " as the body"));
             const test::Reply reply =
-                form ? test::Post(Port(), "/v1/check", test::BrowserForm(kBoundary, "photo", "p.jpg", photo), Form())
+                form ? test::Post(Port(), "/v1/check", test::BrowserForm(kBoundary, "photo", "p.jpg", photo),
+                                  Form())
                      : test::Post(Port(), "/v1/check", photo, "image/jpeg");
             ASSERT_EQ(reply.result_int(), 200) << reply.body();
             EXPECT_EQ(Json(reply)["verdict"], c.verdict);
@@ -180,7 +181,8 @@ TEST_F(ServeRequestsTest, AChunkedBodyIsReadUpToTheCapAndNoFurther)
     test::RawConnection small(Port());
     std::ostringstream photo;
     photo << "POST /v1/check HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-          << std::hex << s_photo.size() << "\r\n" << s_photo << "\r\n0\r\n\r\n";
+          << std::hex << s_photo.size() << "\r\n"
+          << s_photo << "\r\n0\r\n\r\n";
     small.Send(photo.str());
     EXPECT_NE(small.ReadToClose(std::chrono::seconds(10)).find("\"verdict\":\"pass\""), std::string::npos);
 }
@@ -192,7 +194,8 @@ TEST_F(ServeRequestsTest, AConnectionServesItsKeepAliveShareThenCloses)
     connection.Send(request + request + request + request);
     const std::string answers = connection.ReadToClose(std::chrono::seconds(5));
     std::size_t count = 0;
-    for (auto at = answers.find("HTTP/1.1 200"); at != std::string::npos; at = answers.find("HTTP/1.1 200", at + 1))
+    for (auto at = answers.find("HTTP/1.1 200"); at != std::string::npos;
+         at = answers.find("HTTP/1.1 200", at + 1))
         ++count;
     EXPECT_EQ(count, 3u) << answers;
     EXPECT_NE(answers.find("Connection: close"), std::string::npos);

@@ -21,7 +21,8 @@ namespace {
 
 void SetReceiveTimeout(tcp::socket& socket, std::chrono::milliseconds limit)
 {
-    timeval tv{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    timeval tv{static_cast<time_t>(limit.count() / 1000),
+               static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
     ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
@@ -67,10 +68,10 @@ Reply Get(unsigned short port, const std::string& target)
 std::string BrowserForm(const std::string& boundary, const std::string& field, const std::string& filename,
                         const std::string& bytes)
 {
-    return "--" + boundary + "\r\n" +
-           "Content-Disposition: form-data; name=\"candidate\"\r\n\r\n" + "Zhang San\r\n" + "--" + boundary +
-           "\r\n" + "Content-Disposition: form-data; name=\"" + field + "\"; filename=\"" + filename + "\"\r\n" +
-           "Content-Type: image/jpeg\r\n\r\n" + bytes + "\r\n" + "--" + boundary + "--\r\n";
+    return "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"candidate\"\r\n\r\n"
+           + "Zhang San\r\n" + "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"" + field
+           + "\"; filename=\"" + filename + "\"\r\n" + "Content-Type: image/jpeg\r\n\r\n" + bytes + "\r\n"
+           + "--" + boundary + "--\r\n";
 }
 
 std::string ReadFile(const std::string& path)
@@ -96,7 +97,8 @@ std::string RawConnection::ReadToClose(std::chrono::milliseconds limit)
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd fd{m_socket.native_handle(), POLLIN, 0};
         if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
             return received;

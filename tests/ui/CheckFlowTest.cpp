@@ -1,6 +1,6 @@
-#include "tests/ui/DialogFixture.h"
 #include "files/ExportLayout.h"
 #include "files/UnsavedPassed.h"
+#include "tests/ui/DialogFixture.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -80,7 +80,9 @@ TEST_F(CheckFlowTest, EachRejectionShowsItsMessageInItsBox)
         {text, MessageBoxKind::Dialog, "无法加载照片，该文件可能已经损坏或不是正确的照片文件！", ""},
         {png, MessageBoxKind::Application, "照片文件格式不符合要求，只支持jpg和jpeg格式的文件检测！", ""},
         {small, MessageBoxKind::Application, "照片应至少大于190*254像素，请选择正确的文件！",
-         QString("照片尺寸：%1 × %2 像素，至少需要 190 × 254 像素。").arg(smallPhoto.cols).arg(smallPhoto.rows)},
+         QString("照片尺寸：%1 × %2 像素，至少需要 190 × 254 像素。")
+             .arg(smallPhoto.cols)
+             .arg(smallPhoto.rows)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photo);
@@ -118,12 +120,15 @@ TEST_F(CheckFlowTest, PhotoRuleRejectionsCarryTheirFigures)
         QStringList details; // lines the details start with, in order
     };
     const Case cases[] = {
-        {Photograph("portrait_grey_bg_05.jpg"), "选取照片的背景色只能为白色，且背景占比不少于20%！",
-         {"白色背景占比："}},  // its share is the background measure's to test
+        {Photograph("portrait_grey_bg_05.jpg"),
+         "选取照片的背景色只能为白色，且背景占比不少于20%！",
+         {"白色背景占比："}}, // its share is the background measure's to test
         {white, "照片中不存在有效的人像，请选择正确的文件！", {"检测到的人脸：0 张，须恰好 1 张。"}},
-        {padded("wide.jpg", 360, 0), "照片中头像比例不符要求：脸部宽度必须为照片宽度的33%-75%之间！",
+        {padded("wide.jpg", 360, 0),
+         "照片中头像比例不符要求：脸部宽度必须为照片宽度的33%-75%之间！",
          {"脸部宽度：", "脸部高度：", "要通过检测，脸部宽度应为 238～540 像素。"}},
-        {padded("tall.jpg", 0, 960), "照片中头像比例不符要求：脸部高度必须为照片高度的20%-57%之间！",
+        {padded("tall.jpg", 0, 960),
+         "照片中头像比例不符要求：脸部高度必须为照片高度的20%-57%之间！",
          {"脸部宽度：", "脸部高度：", "要通过检测，脸部高度应为 288～820 像素。"}},
     };
     for (const Case& c : cases) {

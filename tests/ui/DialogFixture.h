@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tests/check/TestFiles.h"
+#include "tests/ui/ScriptedPrompts.h"
 #include "ui/PravikDlg.h"
 #include "ui/PreviewArea.h"
-#include "tests/ui/ScriptedPrompts.h"
-#include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
 

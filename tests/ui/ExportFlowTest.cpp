@@ -1,7 +1,7 @@
-#include "tests/ui/DialogFixture.h"
 #include "files/ExportLayout.h"
-#include "tests/hostile/ScratchMount.h"
 #include "files/UnsavedPassed.h"
+#include "tests/hostile/ScratchMount.h"
+#include "tests/ui/DialogFixture.h"
 
 #include <opencv2/imgcodecs.hpp>
 

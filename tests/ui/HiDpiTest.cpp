@@ -18,7 +18,9 @@ protected:
     // The region of `widget` at `logical`, as the screen shows it.
     static QImage Grab(QWidget* widget, QRect logical = {})
     {
-        return widget->grab(logical.isNull() ? widget->rect() : logical).toImage().convertToFormat(QImage::Format_RGB32);
+        return widget->grab(logical.isNull() ? widget->rect() : logical)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     static QImage Resource(const char* name) { return QImage(name).convertToFormat(QImage::Format_RGB32); }

@@ -1,5 +1,5 @@
-#include "tests/ui/DialogFixture.h"
 #include "files/UnsavedPassed.h"
+#include "tests/ui/DialogFixture.h"
 
 namespace {
 

@@ -15,7 +15,8 @@ cv::Mat Quadrants(int width, int height)
     image(cv::Rect(0, 0, width / 2, height / 2)).setTo(cv::Scalar(255, 0, 0));
     image(cv::Rect(width / 2, 0, width - width / 2, height / 2)).setTo(cv::Scalar(0, 255, 0));
     image(cv::Rect(0, height / 2, width / 2, height - height / 2)).setTo(cv::Scalar(0, 0, 255));
-    image(cv::Rect(width / 2, height / 2, width - width / 2, height - height / 2)).setTo(cv::Scalar(30, 60, 90));
+    image(cv::Rect(width / 2, height / 2, width - width / 2, height - height / 2))
+        .setTo(cv::Scalar(30, 60, 90));
     return image;
 }
 
@@ -25,7 +26,7 @@ TEST(RenderPreviewTest, FillsTheAreaWithThePhotosOwnColours)
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         QImage preview = RenderPreview(Quadrants(size.width, size.height), QSize(160, 210));
         ASSERT_EQ(preview.size(), QSize(160, 210));
-        EXPECT_EQ(preview.pixelColor(2, 2), QColor(0, 0, 255));       // BGR 255,0,0
+        EXPECT_EQ(preview.pixelColor(2, 2), QColor(0, 0, 255)); // BGR 255,0,0
         EXPECT_EQ(preview.pixelColor(157, 2), QColor(0, 255, 0));
         EXPECT_EQ(preview.pixelColor(2, 207), QColor(255, 0, 0));
         EXPECT_EQ(preview.pixelColor(157, 207), QColor(90, 60, 30));

@@ -1,5 +1,5 @@
-#include "app/PravikApp.h"
 #include "ui/PromptDialogs.h"
+#include "app/PravikApp.h"
 #include "ui/QtPrompts.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ TEST_F(PromptDialogsTest, MessageBoxesShowTheirKind)
 TEST_F(PromptDialogsTest, DetailsOnlyWhenGiven)
 {
     const QString details = "白色背景占比：12.3%，至少需要 20%。";
-    auto box = MakeMessageBox(nullptr, MessageBoxKind::Application, "选取照片的背景色只能为白色，且背景占比不少于20%！",
-                              details);
+    auto box = MakeMessageBox(nullptr, MessageBoxKind::Application,
+                              "选取照片的背景色只能为白色，且背景占比不少于20%！", details);
     EXPECT_EQ(box->detailedText(), details);
     EXPECT_EQ(box->text(), "选取照片的背景色只能为白色，且背景占比不少于20%！");
     QStringList captions;

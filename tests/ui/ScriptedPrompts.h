@@ -19,7 +19,8 @@ class ScriptedPrompts : public Prompts {
 public:
     std::optional<QString> AskOpenPath(QWidget* owner) override;
     std::optional<QString> AskSavePath(QWidget* owner) override;
-    void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details) override;
+    void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
+                     const QString& details) override;
     bool ConfirmExit(QWidget* owner) override;
 
     std::deque<std::optional<QString>> openAnswers;
