@@ -4,8 +4,9 @@
 
 namespace pravik {
 
-CheckPool::CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath)
-    : m_capacity(queueCapacity)
+CheckPool::CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath,
+                     std::function<void()> onReady)
+    : m_capacity(queueCapacity), m_workerCount(workers), m_onReady(std::move(onReady))
 {
     for (unsigned n = 0; n < workers; ++n)
         m_workers.emplace_back([this, cascadePath] { Work(cascadePath); });
@@ -45,8 +46,8 @@ void CheckPool::Work(const std::filesystem::path& cascadePath)
 {
     // A cascade is not safe to share between threads.
     const std::unique_ptr<cv::CascadeClassifier> cascade = LoadCascade(cascadePath);
-    if (cascade)
-        ++m_loaded;
+    if (cascade && ++m_loaded == m_workerCount && m_onReady)
+        m_onReady();
     for (;;) {
         Job job;
         {

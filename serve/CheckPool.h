@@ -20,7 +20,9 @@ public:
     // The cascade is null when it could not be loaded; the check then reports it.
     using Job = std::function<void(cv::CascadeClassifier* cascade)>;
 
-    CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath);
+    // onReady runs once, on the worker whose cascade is the last to load.
+    CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath,
+              std::function<void()> onReady = {});
     // Drops what is still queued, lets running checks finish and ends the workers.
     ~CheckPool();
 
@@ -29,12 +31,15 @@ public:
     std::size_t QueueLength() const;
     std::size_t InFlight() const { return m_inFlight; }
     // Every worker is up with its cascade.
-    bool Ready() const { return m_loaded == m_workers.size(); }
+    bool Ready() const { return m_loaded == m_workerCount; }
 
 private:
     void Work(const std::filesystem::path& cascadePath);
 
     const std::size_t m_capacity;
+    // Apart from m_workers, which is still being filled while the first workers load.
+    const std::size_t m_workerCount;
+    const std::function<void()> m_onReady;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue;

@@ -2,6 +2,7 @@
 
 #include "serve/HttpSession.h"
 #include "serve/RequestLog.h"
+#include "serve/SystemdNotify.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
@@ -36,7 +37,9 @@ Server::Server(const ServeOptions& options)
     m_acceptor.bind(endpoint);
     m_acceptor.listen(asio::socket_base::max_listen_connections);
 
-    m_pool = std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath);
+    // A unit of Type=notify is started once every worker can check.
+    m_pool =
+        std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath, NotifyReady);
     m_service.reset(
         new Service{m_options, *m_pool, m_metrics, m_sessions, m_draining, [this] { OnLastSessionEnded(); }});
 }
@@ -92,6 +95,7 @@ void Server::BeginDrain()
     if (m_draining.exchange(true))
         return;
     LogEvent(stderr, "draining", std::to_string(m_sessions.Count()) + " connections open");
+    NotifyStopping();
     boost::system::error_code ignored;
     m_acceptor.close(ignored); // new connections are refused from here on
     m_signals.async_wait([](const boost::system::error_code& error, int) {
