@@ -1,12 +1,9 @@
 #include "cli/PhotoJob.h"
 
 #include "check/CheckSequence.h"
-#include "check/MeasureBackground.h"
-#include "cli/explain/ExplanationImage.h"
 #include "report/CheckReport.h"
 #include "report/ExportWriter.h"
-
-#include <opencv2/imgcodecs.hpp>
+#include "report/explain/ExplanationPng.h"
 
 #include <cstring>
 
@@ -37,11 +34,7 @@ void Export(const std::filesystem::path& file, const std::string& stem, const Ba
 void Explain(const std::filesystem::path& file, const std::string& stem, const BatchOptions& options,
              const CheckResult& result, PhotoReport& report)
 {
-    cv::Mat visits;
-    if (result.backgroundShare)
-        MeasureBackground(result.photo, &visits);
-    std::vector<unsigned char> png;
-    cv::imencode(".png", DrawExplanation(result, visits, file.filename().string()), png);
+    const std::vector<unsigned char> png = ExplanationPng(result, file.filename().string());
 
     const auto target = *options.explainDir / (stem + ".png");
     WriteOutcome outcome =

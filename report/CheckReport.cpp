@@ -1,5 +1,7 @@
 #include "report/CheckReport.h"
 
+#include "check/RejectionDetails.h"
+
 namespace pravik {
 
 namespace {
@@ -36,6 +38,8 @@ nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResul
     json["message"] = nullptr;
     if (!result.message.text.empty())
         json["message"] = result.message.text;
+    if (const std::string details = RejectionDetails(result); !details.empty())
+        json["details"] = details;
     json["bytes"] = result.bytes;
     if (result.markRechecked)
         json["marked"] = true;

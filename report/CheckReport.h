@@ -8,8 +8,9 @@
 
 namespace pravik {
 
-// One file's result as a JSON object: file, verdict, message (null when accepted), whether a
-// pass mark was ignored, and the figures as far as the check got.
+// One file's result as a JSON object: file, verdict, message (null when accepted), the window's
+// details of a rule's rejection, whether a pass mark was ignored, and the figures as far as the
+// check got.
 nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResult& result);
 
 // One file's result as a line of text: path, verdict and message, separated by tabs. A backslash,

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth time
   clang libclang-rt-14-dev clang-format
   help2man dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  chromium chromium-driver python3-selenium python3-jsonschema
 )
 
 missing=()

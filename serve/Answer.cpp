@@ -3,6 +3,7 @@
 #include "report/CheckReport.h"
 #include "report/ExportedPhoto.h"
 #include "report/JsonLine.h"
+#include "report/explain/ExplanationPng.h"
 
 namespace pravik {
 
@@ -40,6 +41,12 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
     const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
     return {200, "image/jpeg", std::string(bytes.begin(), bytes.end()),
             std::string(VerdictName(result.verdict))};
+}
+
+Answer ExplainAnswer(const CheckResult& result, const std::string& name)
+{
+    const std::vector<unsigned char> png = ExplanationPng(result, name);
+    return {200, "image/png", std::string(png.begin(), png.end()), std::string(VerdictName(result.verdict))};
 }
 
 Answer ErrorAnswer(int status, const std::string& text)

@@ -21,6 +21,10 @@ Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& 
 // An accepted photo as the bytes pravik-check --export writes; otherwise 422 with the JSON.
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name);
 
+// Why the check ended as it did, drawn as pravik-check --explain draws it: 200 image/png whatever
+// the verdict. `name` is the file name the drawing shows.
+Answer ExplainAnswer(const CheckResult& result, const std::string& name);
+
 // {"error": text}
 Answer ErrorAnswer(int status, const std::string& text);
 

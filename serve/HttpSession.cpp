@@ -1,6 +1,7 @@
 #include "serve/HttpSession.h"
 
 #include "files/ExportLayout.h"
+#include "serve/PageAnswer.h"
 #include "serve/RequestLog.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -165,7 +166,8 @@ void HttpSession::Dispatch()
     switch (m_route) {
     case Route::Unknown: return Respond(ErrorAnswer(404, "no such path"));
     case Route::Check:
-    case Route::Export: {
+    case Route::Export:
+    case Route::Explain: {
         if (!post)
             return Respond(ErrorAnswer(405, "use POST"));
         m_bodyLength = m_body.Length();
@@ -189,17 +191,26 @@ void HttpSession::Dispatch()
         answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
         return Respond(std::move(answer));
     }
+    case Route::Page:
+    case Route::PageStyle:
+    case Route::PageScript:
+    case Route::OpenApi: return Respond(EmbeddedFileAnswer(m_route, m_service.options.page));
     default: return Respond(ErrorAnswer(404, "no such path"));
     }
 }
 
 void HttpSession::Check(UploadedPhoto photo)
 {
-    const bool exportRoute = m_route == Route::Export;
-    auto answerFor = [exportRoute](const CheckResult& result, const std::optional<std::string>& name) {
-        return exportRoute ? ExportAnswer(result, name) : CheckAnswer(result, name);
+    const Route route = m_route;
+    auto answerFor = [route](const CheckResult& result, const std::optional<std::string>& name) {
+        switch (route) {
+        case Route::Export: return ExportAnswer(result, name);
+        case Route::Explain: return ExplainAnswer(result, name.value_or(kUnnamedUpload));
+        default: return CheckAnswer(result, name);
+        }
     };
-    if (photo.length >= kPhotoFileSizeLimit) {
+    // Even a photo judged by its length is drawn by a worker: drawing is no work for the I/O thread.
+    if (photo.length >= kPhotoFileSizeLimit && route != Route::Explain) {
         // Judged by its length alone: the bytes were never held.
         const CheckResult result =
             IntakeFailure(Verdict::Size, photo.length, photo.name.value_or(kUnnamedUpload));
@@ -220,8 +231,11 @@ void HttpSession::Check(UploadedPhoto photo)
                 check.preloadedCascade = cascade;
                 check.marked = options.marked;
                 const auto* bytes = reinterpret_cast<const unsigned char*>(shared->bytes.data());
-                const CheckResult result = RunCheckSequence(std::span(bytes, shared->bytes.size()),
-                                                            shared->name.value_or(kUnnamedUpload), check);
+                const std::string name = shared->name.value_or(kUnnamedUpload);
+                const CheckResult result =
+                    shared->length >= kPhotoFileSizeLimit
+                        ? IntakeFailure(Verdict::Size, shared->length, name)
+                        : RunCheckSequence(std::span(bytes, shared->bytes.size()), name, check);
                 self->m_service.metrics.CountCheck(std::string(VerdictName(result.verdict)));
                 answer = answerFor(result, shared->name);
             } catch (const std::exception& error) { // std::bad_alloc
@@ -246,6 +260,8 @@ void HttpSession::Respond(Answer answer, bool close)
     m_response->set(http::field::server, "pravik-serve");
     m_response->set(http::field::content_type, answer.contentType);
     m_response->set(http::field::cache_control, "no-store");
+    m_response->set("Content-Security-Policy", kContentSecurityPolicy);
+    m_response->set("X-Content-Type-Options", "nosniff");
     if (answer.verdict)
         m_response->set("Pravik-Verdict", *answer.verdict);
     if (answer.status == 503 && TakesPost(m_route))

@@ -7,12 +7,17 @@ namespace pravik {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Route>, 5> kRoutes = {{
+constexpr std::array<std::pair<std::string_view, Route>, 10> kRoutes = {{
     {"/v1/check", Route::Check},
     {"/v1/export", Route::Export},
+    {"/v1/explain", Route::Explain},
     {"/healthz", Route::Healthz},
     {"/readyz", Route::Readyz},
     {"/metrics", Route::Metrics},
+    {"/", Route::Page},
+    {"/page.css", Route::PageStyle},
+    {"/page.js", Route::PageScript},
+    {"/openapi.json", Route::OpenApi},
 }};
 
 } // namespace
@@ -28,7 +33,7 @@ Route RouteOf(std::string_view target)
 
 bool TakesPost(Route route)
 {
-    return route == Route::Check || route == Route::Export;
+    return route == Route::Check || route == Route::Export || route == Route::Explain;
 }
 
 std::string RouteName(Route route)

@@ -22,6 +22,7 @@ struct ServeOptions {
     std::chrono::milliseconds bodyTimeout{30'000};
     std::chrono::milliseconds drainTimeout{25'000};
     std::filesystem::path cascadePath;
+    bool page = true; // the candidates' page at /, off for a site that wants the API alone
     std::chrono::milliseconds checkDelay{0}; // for tests that need a busy service
 };
 

@@ -25,7 +25,8 @@ std::chrono::milliseconds Milliseconds(double seconds)
 int main(int argc, char** argv)
 {
     CLI::App app{"Checks portrait photos against the registration photo rules, as an HTTP service: "
-                 "POST /v1/check, POST /v1/export, GET /healthz, /readyz and /metrics."};
+                 "POST /v1/check, /v1/export and /v1/explain; GET / (a page for candidates), "
+                 "/openapi.json, /healthz, /readyz and /metrics."};
     pravik::ServeOptions options;
     std::string listen = "127.0.0.1:8080";
     std::string marked = "accept";
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
     app.add_option("--drain-timeout", drainTimeout, "Seconds that requests in flight get after SIGTERM")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    bool noPage = false;
+    app.add_flag("--no-page", noPage, "Serve the API alone, without the page for candidates at /");
     // Tests slow every check down to fill the queue.
     app.add_option("--check-delay-ms", checkDelayMs)->group("");
     app.footer(
@@ -90,6 +93,7 @@ int main(int argc, char** argv)
     options.bodyTimeout = Milliseconds(bodyTimeout);
     options.drainTimeout = Milliseconds(drainTimeout);
     options.checkDelay = std::chrono::milliseconds(checkDelayMs);
+    options.page = !noPage;
     options.cascadePath = pravik::GetProgramDirectory() + pravik::kCascadeFileName;
 
     // The workers are the parallelism; OpenCV's own threads would multiply with them.

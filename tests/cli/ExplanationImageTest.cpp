@@ -1,4 +1,4 @@
-#include "cli/explain/ExplanationImage.h"
+#include "report/explain/ExplanationImage.h"
 #include "check/CheckSequence.h"
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"

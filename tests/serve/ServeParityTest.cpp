@@ -29,13 +29,14 @@ std::vector<fs::path> FilesIn(const fs::path& folder)
     return files;
 }
 
-// pravik-check --json --export over the files, its lines by file.
+// pravik-check --json --export --explain over the files, its lines by file.
 std::map<std::string, nlohmann::json> BatchRun(const std::vector<fs::path>& files, const fs::path& exports,
                                                const std::string& marked)
 {
     const fs::path out = exports.parent_path() / ("batch-" + marked + ".jsonl");
     std::string command = std::string("'") + PRAVIK_CHECK_PROGRAM + "' --json --marked " + marked
-                          + " --export '" + exports.string() + "'";
+                          + " --export '" + exports.string() + "' --explain '"
+                          + (exports.parent_path() / ("explain-" + marked)).string() + "'";
     for (const fs::path& file : files)
         command += " '" + file.string() + "'";
     command += " >'" + out.string() + "' 2>/dev/null </dev/null";
@@ -61,7 +62,7 @@ nlohmann::json Without(nlohmann::json json, std::initializer_list<const char*> k
 
 class ServeParityTest : public ::testing::TestWithParam<std::string> { };
 
-TEST_P(ServeParityTest, CheckAndExportAnswerAsTheBatchDoes)
+TEST_P(ServeParityTest, CheckExportAndExplainAnswerAsTheBatchDoes)
 {
     const fs::path photo = test::TestPhotograph("id_white_01.jpg");
     std::vector<fs::path> files = FilesIn(photo.parent_path());
@@ -86,13 +87,21 @@ TEST_P(ServeParityTest, CheckAndExportAnswerAsTheBatchDoes)
 
         const test::Reply checked = test::Post(server.Port(), "/v1/check", upload, form);
         ASSERT_EQ(checked.result_int(), 200) << checked.body();
-        EXPECT_EQ(nlohmann::json::parse(checked.body()), Without(expected, {"export"}));
+        EXPECT_EQ(nlohmann::json::parse(checked.body()), Without(expected, {"export", "explanation"}));
 
         const test::Reply raw = test::Post(server.Port(), "/v1/check", bytes, "application/octet-stream");
         const auto rawJson = nlohmann::json::parse(raw.body());
         EXPECT_TRUE(rawJson["file"].is_null());
         if (expected["verdict"] != "seek" && expected["verdict"] != "read") {
-            EXPECT_EQ(Without(rawJson, {"file"}), Without(expected, {"file", "export"}));
+            EXPECT_EQ(Without(rawJson, {"file"}), Without(expected, {"file", "export", "explanation"}));
+            // The drawing names the file as the batch does: by its last component.
+            const test::Reply explained =
+                test::Post(server.Port(), "/v1/explain",
+                           test::BrowserForm(boundary, "photo", file.filename().string(), bytes), form);
+            ASSERT_EQ(explained.result_int(), 200);
+            EXPECT_EQ(explained["Content-Type"], "image/png");
+            EXPECT_EQ(explained["Pravik-Verdict"], expected["verdict"].get<std::string>());
+            EXPECT_TRUE(explained.body() == test::ReadFile(expected["explanation"].get<std::string>()));
         }
 
         const test::Reply exported = test::Post(server.Port(), "/v1/export", upload, form);
@@ -104,7 +113,7 @@ TEST_P(ServeParityTest, CheckAndExportAnswerAsTheBatchDoes)
             EXPECT_TRUE(exported.body() == test::ReadFile(expected["export"].get<std::string>()));
         } else {
             EXPECT_EQ(exported.result_int(), 422);
-            EXPECT_EQ(nlohmann::json::parse(exported.body()), expected);
+            EXPECT_EQ(nlohmann::json::parse(exported.body()), Without(expected, {"explanation"}));
         }
     }
     EXPECT_GT(accepted, 3u);

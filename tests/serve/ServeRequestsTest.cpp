@@ -136,7 +136,8 @@ TEST_F(ServeRequestsTest, ABadRequestGetsItsStatusAndAJsonError)
         {"PUT an export", http::verb::put, "/v1/export", s_photo, "image/jpeg", 405},
         {"POST health", http::verb::post, "/healthz", "", "", 405},
         {"unknown path", http::verb::get, "/v2/check", "", "", 404},
-        {"unknown POST", http::verb::post, "/", s_photo, "image/jpeg", 404},
+        {"unknown POST", http::verb::post, "/v2/export", s_photo, "image/jpeg", 404},
+        {"POST the page", http::verb::post, "/", s_photo, "image/jpeg", 405},
     };
     for (const Case& c : cases) {
         test::Request request(c.method, c.target, 11);

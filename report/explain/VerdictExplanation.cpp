@@ -1,4 +1,4 @@
-#include "cli/explain/VerdictExplanation.h"
+#include "report/explain/VerdictExplanation.h"
 
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"

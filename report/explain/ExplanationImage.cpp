@@ -1,9 +1,9 @@
-#include "cli/explain/ExplanationImage.h"
+#include "report/explain/ExplanationImage.h"
 
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
-#include "cli/explain/TextPainter.h"
-#include "cli/explain/VerdictExplanation.h"
+#include "report/explain/TextPainter.h"
+#include "report/explain/VerdictExplanation.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "cli/explain/TextPainter.h"
+#include "report/explain/TextPainter.h"
 
 #include <opencv2/imgproc.hpp>
 

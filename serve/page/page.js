@@ -1,0 +1,230 @@
+'use strict';
+
+// The page's one job: send a chosen photo to the service and show what it says. The messages and
+// the details are the service's own; the page only lays them out.
+(function () {
+  const ACCEPTED = ['pass', 'pass-mark'];
+  // Verdicts that come after every rule passed.
+  const AFTER_THE_RULES = ['pass', 'export-size'];
+  // The object URLs in use, released when the next photo replaces them.
+  let urls = [];
+
+  function byId(id) {
+    return document.getElementById(id);
+  }
+
+  function formFor(file) {
+    const form = new FormData();
+    form.append('photo', file, file.name || '');
+    return form;
+  }
+
+  // POSTs the photo to one of the service's routes; `query` passes options such as "?prepare=1".
+  async function postPhoto(route, file, query) {
+    return fetch(route + (query || ''), { method: 'POST', body: formFor(file) });
+  }
+
+  async function errorText(response) {
+    try {
+      const json = await response.json();
+      if (json.error)
+        return json.error;
+    } catch (e) {
+      // not JSON: the status says enough
+    }
+    return response.statusText;
+  }
+
+  function releaseUrls() {
+    urls.forEach(URL.revokeObjectURL);
+    urls = [];
+  }
+
+  function urlFor(blob) {
+    const url = URL.createObjectURL(blob);
+    urls.push(url);
+    return url;
+  }
+
+  function setStatus(text) {
+    byId('status').textContent = text;
+  }
+
+  function addFigure(list, term, value) {
+    const dt = document.createElement('dt');
+    dt.textContent = term;
+    const dd = document.createElement('dd');
+    dd.textContent = value;
+    list.append(dt, dd);
+  }
+
+  function showFigures(report) {
+    const list = byId('figures');
+    list.replaceChildren();
+    addFigure(list, '文件大小', report.bytes + ' 字节');
+    if (report.width !== undefined)
+      addFigure(list, '照片尺寸', report.width + ' × ' + report.height + ' 像素');
+    if (report.background_share !== undefined)
+      addFigure(list, '白色背景占比', Math.floor(report.background_share * 10) / 10 + '%');
+    if (report.face)
+      addFigure(list, '人脸大小', report.face.width + ' × ' + report.face.height + ' 像素');
+  }
+
+  const RULE_STATES = {
+    passed: '符合',
+    failed: '不符合',
+    skipped: '已跳过',
+    unchecked: '未检测',
+  };
+
+  // What the verdict says of each rule, in their order.
+  function ruleStates(verdict, rules) {
+    const failed = rules.findIndex((rule) => rule.dataset.verdicts.split(' ').includes(verdict));
+    return rules.map((rule, index) => {
+      if (failed !== -1)
+        return index < failed ? 'passed' : index === failed ? 'failed' : 'unchecked';
+      if (AFTER_THE_RULES.includes(verdict))
+        return 'passed';
+      // A photo with the pass mark skips the rules after it has loaded.
+      if (verdict === 'pass-mark')
+        return index < 2 ? 'passed' : 'skipped';
+      return 'unchecked';
+    });
+  }
+
+  function markRules(verdict) {
+    const rules = Array.from(byId('rules').children);
+    const states = ruleStates(verdict, rules);
+    rules.forEach((rule, index) => {
+      rule.classList.remove('passed', 'failed', 'skipped', 'unchecked');
+      rule.classList.add(states[index]);
+      if (states[index] === 'failed')
+        rule.setAttribute('aria-current', 'step');
+      else
+        rule.removeAttribute('aria-current');
+      rule.querySelector('.rule-state').textContent = RULE_STATES[states[index]];
+    });
+  }
+
+  function clearRules() {
+    Array.from(byId('rules').children).forEach((rule) => {
+      rule.classList.remove('passed', 'failed', 'skipped', 'unchecked');
+      rule.removeAttribute('aria-current');
+      rule.querySelector('.rule-state').textContent = '';
+    });
+  }
+
+  function showReport(report) {
+    const accepted = ACCEPTED.includes(report.verdict);
+    const box = byId('verdict-box');
+    box.className = 'verdict ' + (accepted ? 'accepted' : 'rejected');
+    box.dataset.verdict = report.verdict;
+    byId('verdict').textContent = accepted ? '检测通过' : '检测未通过';
+    byId('message').textContent = report.message || '';
+    byId('details').textContent = report.details || '';
+    showFigures(report);
+    markRules(report.verdict);
+    box.hidden = false;
+    return accepted;
+  }
+
+  function showExplanation(blob, report) {
+    const image = byId('explanation-image');
+    image.src = urlFor(blob);
+    image.alt = '检测说明图：' + (report.message || '照片符合全部规则，紫色框为裁剪范围');
+    byId('explanation').hidden = false;
+  }
+
+  // The download keeps the photo's own name, so that a candidate knows which photo it came from.
+  function downloadName(file) {
+    const stem = (file.name || '').replace(/\.[^.]*$/, '') || '报名照片';
+    return stem + '_295x413.jpg';
+  }
+
+  function showPassed(blob, file) {
+    const url = urlFor(blob);
+    byId('preview').src = url;
+    const link = byId('download');
+    link.href = url;
+    link.download = downloadName(file);
+    byId('passed').hidden = false;
+  }
+
+  function reset() {
+    releaseUrls();
+    byId('verdict-box').hidden = true;
+    byId('passed').hidden = true;
+    byId('explanation').hidden = true;
+    clearRules();
+  }
+
+  async function checkPhoto(file, query) {
+    reset();
+    byId('result').hidden = false;
+    setStatus('正在检测 ' + (file.name || '照片') + ' …');
+    try {
+      const [checked, explained] = await Promise.all([
+        postPhoto('v1/check', file, query),
+        postPhoto('v1/explain', file, query),
+      ]);
+      if (!checked.ok) {
+        setStatus('检测未能完成（' + checked.status + '）：' + (await errorText(checked)));
+        return;
+      }
+      const report = await checked.json();
+      const accepted = showReport(report);
+      if (explained.ok)
+        showExplanation(await explained.blob(), report);
+      if (accepted) {
+        const exported = await postPhoto('v1/export', file, query);
+        if (!exported.ok) {
+          setStatus('报名照片未能生成（' + exported.status + '）：' + (await errorText(exported)));
+          return;
+        }
+        showPassed(await exported.blob(), file);
+      }
+      setStatus('检测完成：' + byId('verdict').textContent);
+    } catch (e) {
+      setStatus('无法连接检测服务，请稍后重试。');
+    }
+  }
+
+  function takeFirst(files) {
+    if (files && files.length > 0)
+      checkPhoto(files[0]);
+  }
+
+  function listenForDrops(zone) {
+    const stop = (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+    };
+    ['dragenter', 'dragover'].forEach((type) =>
+      zone.addEventListener(type, (event) => {
+        stop(event);
+        zone.classList.add('dragging');
+      }));
+    ['dragleave', 'drop'].forEach((type) =>
+      zone.addEventListener(type, (event) => {
+        stop(event);
+        zone.classList.remove('dragging');
+      }));
+    zone.addEventListener('drop', (event) => takeFirst(event.dataTransfer.files));
+    // A photo dropped beside the zone is not opened by the browser in place of the page.
+    ['dragover', 'drop'].forEach((type) => document.addEventListener(type, (event) => event.preventDefault()));
+  }
+
+  document.addEventListener('DOMContentLoaded', () => {
+    ['photo-file', 'photo-camera'].forEach((id) => {
+      const input = byId(id);
+      input.addEventListener('change', () => {
+        takeFirst(input.files);
+        input.value = '';
+      });
+    });
+    listenForDrops(byId('drop-zone'));
+  });
+
+  // For controls added later (a button that sends the photo again with other options).
+  window.pravikPage = { checkPhoto };
+})();
