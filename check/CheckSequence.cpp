@@ -8,7 +8,6 @@
 #include "check/PhotoFile.h"
 #include "files/AtomicFile.h"
 #include "files/ExportLayout.h"
-#include "files/UnsavedPassed.h"
 #include "files/WorkingJpeg.h"
 
 namespace pravik {
@@ -101,7 +100,6 @@ private:
                      .ok)
                 return End(Verdict::WorkingFile);
             m_result.workingFileWritten = true;
-            g_bUnsavedPassed = true;
         }
         End(verdict);
     }

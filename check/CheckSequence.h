@@ -52,8 +52,7 @@ struct CheckResult {
 };
 
 // Runs the rules on one photo file in their order; the first that fails decides. An accepted
-// photo is encoded and, when asked, written to the working file, which sets g_bUnsavedPassed.
-// No exception leaves it.
+// photo is encoded and, when asked, written to the working file. No exception leaves it.
 CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptions& options);
 
 // The same over a photo already in memory; `name` stands for the file in messages that name it.

@@ -1,9 +1,5 @@
 #include "ui/PravikDlg.h"
 
-#include "check/CheckSequence.h"
-#include "check/RejectionDetails.h"
-#include "files/PhotoExport.h"
-#include "files/UnsavedPassed.h"
 #include "ui/FormButton.h"
 #include "ui/PreviewArea.h"
 #include "ui/Prompts.h"
@@ -39,8 +35,7 @@ CPravikDlg::CPravikDlg(Prompts& prompts, std::string programDirectory)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint),
       m_prompts(prompts),
-      m_programDirectory(std::move(programDirectory)),
-      m_workingFile(ChooseWorkingFile(m_programDirectory)),
+      m_workflow(std::move(programDirectory)),
       m_background(QStringLiteral("background")),
       m_preview(new PreviewArea(this)),
       m_btnOpenPhoto(new FormButton(QStringLiteral("打开照片文件"), Artwork(QStringLiteral("open")), this)),
@@ -85,21 +80,12 @@ void CPravikDlg::CheckPhoto(const QString& path)
 {
     EnableSave(false);
     ResetPreview();
-    // A failure here is reported by the write of the working file.
-    PrepareWorkingFolder(m_workingFile);
-    CheckResult result =
-        RunCheckSequence(LocalPath(path), {.cascadePath = m_programDirectory + kCascadeFileName,
-                                           .workingFile = m_workingFile.path,
-                                           .workingFileMode = m_workingFile.FileMode()});
-    if (result.photoLoadAttempted)
-        m_pPhoto = result.photo;
-    if (!IsAccepted(result.verdict)) {
-        m_prompts.ShowMessage(this, result.message.box, QString::fromStdString(result.message.text),
-                              QString::fromStdString(RejectionDetails(result)));
-        return;
-    }
-    m_passedJpeg = std::move(result.workingJpeg);
-    ShowPreview(result.passedImage);
+    CheckStep step = m_workflow.Check(LocalPath(path));
+    if (step.photo)
+        m_pPhoto = *step.photo;
+    if (step.message)
+        return Show(*step.message);
+    ShowPreview(step.preview);
     EnableSave(true);
 }
 
@@ -108,25 +94,18 @@ void CPravikDlg::OnBnClickedSavePhoto()
     auto target = m_prompts.AskSavePath(this);
     if (!target)
         return;
-    ExportOutcome outcome = ExportPhoto(m_workingFile.path, LocalPath(*target), m_passedJpeg);
-    const QString message = QString::fromStdString(outcome.message);
-    if (outcome.status != ExportStatus::Saved) {
-        bool fileError = outcome.status == ExportStatus::WriteFailed;
-        m_prompts.ShowMessage(this, fileError ? MessageBoxKind::FileError : MessageBoxKind::Application,
-                              message, {});
-        return;
+    ExportStep step = m_workflow.Export(LocalPath(*target));
+    if (step.saved) {
+        EnableSave(false);
+        ResetPreview();
+        m_pPhoto.release();
     }
-    EnableSave(false);
-    ResetPreview();
-    m_pPhoto.release();
-    m_passedJpeg.clear();
-    g_bUnsavedPassed = false;
-    m_prompts.ShowMessage(this, MessageBoxKind::Application, message, {});
+    Show(step.message);
 }
 
 void CPravikDlg::OnBnClickedExit()
 {
-    if (g_bUnsavedPassed && !m_prompts.ConfirmExit(this))
+    if (m_workflow.HasUnexportedPass() && !m_prompts.ConfirmExit(this))
         return;
     done(kExitResult);
 }
@@ -147,6 +126,12 @@ void CPravikDlg::EnableSave(bool enable)
     if (!enable && focusWidget() == m_btnSavePhoto)
         setFocus(Qt::OtherFocusReason);
     m_btnSavePhoto->setEnabled(enable);
+}
+
+void CPravikDlg::Show(const WindowMessage& message)
+{
+    m_prompts.ShowMessage(this, message.box, QString::fromStdString(message.text),
+                          QString::fromStdString(message.details));
 }
 
 void CPravikDlg::paintEvent(QPaintEvent*)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/ProgramDirectory.h"
-#include "files/WorkingFileLocation.h"
 #include "ui/Artwork.h"
+#include "workflow/PhotoWorkflow.h"
 
 #include <opencv2/core.hpp>
 
@@ -10,7 +10,6 @@
 #include <QIcon>
 
 #include <string>
-#include <vector>
 
 namespace pravik {
 
@@ -19,15 +18,13 @@ class PreviewArea;
 class Prompts;
 
 // The main window: background, preview and the open, save and exit buttons. It shows what the
-// check decides and exports what passed; the rules live in the check.
+// workflow decides; the rules live in the check.
 class CPravikDlg : public QDialog {
     Q_OBJECT
 public:
     // The exit button ends the modal loop with this result.
     static constexpr int kExitResult = -1;
 
-    // The working file's place is chosen here, once: the check, the export and the test for
-    // another copy's photo all use it.
     explicit CPravikDlg(Prompts& prompts, std::string programDirectory = GetProgramDirectory());
     ~CPravikDlg() override;
 
@@ -51,12 +48,11 @@ protected:
 private:
     void CheckPhoto(const QString& path);
     void EnableSave(bool enable);
+    void Show(const WindowMessage& message);
 
     Prompts& m_prompts;
-    const std::string m_programDirectory;
-    const WorkingFileLocation m_workingFile;
-    cv::Mat m_pPhoto;                        // the photo as last loaded; empty when none
-    std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
+    PhotoWorkflow m_workflow;
+    cv::Mat m_pPhoto; // the photo as last loaded; empty when none
     QIcon m_hIcon;
     Artwork m_background;
     PreviewArea* m_preview;

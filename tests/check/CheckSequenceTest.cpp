@@ -1,6 +1,5 @@
 #include "check/CheckSequence.h"
 #include "files/ExportLayout.h"
-#include "files/UnsavedPassed.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -14,9 +13,6 @@ using namespace pravik::test;
 
 class CheckSequenceTest : public testing::Test {
 protected:
-    void SetUp() override { g_bUnsavedPassed = false; }
-    void TearDown() override { g_bUnsavedPassed = false; }
-
     CheckResult Check(const std::filesystem::path& photo)
     {
         return RunCheckSequence(photo, {InstalledCascade(), nullptr, m_dir / "passed.jpg"});
@@ -35,7 +31,6 @@ TEST_F(CheckSequenceTest, FullPassWritesTheNormalisedPhoto)
     EXPECT_EQ(result.passedImage.size(), cv::Size(295, 413));
     EXPECT_EQ(result.photo.size(), cv::Size(360, 480)) << "the photo stays as loaded";
     EXPECT_TRUE(result.workingFileWritten);
-    EXPECT_TRUE(g_bUnsavedPassed);
     EXPECT_EQ(ReadBytes(m_dir / "passed.jpg"), result.workingJpeg);
     EXPECT_EQ(cv::imread((m_dir / "passed.jpg").string()).size(), cv::Size(295, 413));
     ASSERT_TRUE(result.face && result.crop);
@@ -47,20 +42,18 @@ TEST_F(CheckSequenceTest, MarkedPhotoIsStoredAtItsOwnSize)
     WriteBytes(m_dir / "marked.jpg", WithPassMark(Encode(Solid(50, 60, {0, 0, 200}))));
     CheckResult result = Check(m_dir / "marked.jpg");
     ASSERT_EQ(result.verdict, Verdict::PassMark);
-    EXPECT_TRUE(g_bUnsavedPassed);
     EXPECT_FALSE(result.backgroundShare) << "no rule after the pass mark runs";
     cv::Mat stored = cv::imread((m_dir / "passed.jpg").string());
     EXPECT_EQ(stored.size(), cv::Size(50, 60));
     EXPECT_FALSE(EndsWithPassMark(ReadBytes(m_dir / "passed.jpg"))) << "encoded afresh, without the mark";
 }
 
-TEST_F(CheckSequenceTest, RejectionLeavesTheFlagAndTheWorkingFile)
+TEST_F(CheckSequenceTest, RejectionLeavesTheWorkingFile)
 {
     ASSERT_EQ(Check(Passing()).verdict, Verdict::Pass);
     Bytes passed = ReadBytes(m_dir / "passed.jpg");
     WriteBytes(m_dir / "dark.jpg", Encode(Solid(300, 400, {90, 60, 30})));
     EXPECT_EQ(Check(m_dir / "dark.jpg").verdict, Verdict::Background);
-    EXPECT_TRUE(g_bUnsavedPassed);
     EXPECT_EQ(ReadBytes(m_dir / "passed.jpg"), passed);
 }
 
@@ -71,7 +64,6 @@ TEST_F(CheckSequenceTest, SecondPassReplacesTheWorkingFile)
     CheckResult second = Check(m_dir / "marked.jpg");
     ASSERT_EQ(second.verdict, Verdict::PassMark);
     EXPECT_EQ(ReadBytes(m_dir / "passed.jpg"), second.workingJpeg);
-    EXPECT_TRUE(g_bUnsavedPassed);
 }
 
 TEST_F(CheckSequenceTest, FailedWriteOfTheWorkingFileIsNoPass)
@@ -82,7 +74,6 @@ TEST_F(CheckSequenceTest, FailedWriteOfTheWorkingFileIsNoPass)
         EXPECT_EQ(result.verdict, Verdict::WorkingFile) << workingFile;
         EXPECT_EQ(result.message.box, MessageBoxKind::Application);
         EXPECT_FALSE(result.workingFileWritten);
-        EXPECT_FALSE(g_bUnsavedPassed);
     }
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.path()));
 }
@@ -102,7 +93,6 @@ TEST_F(CheckSequenceTest, LibraryFailureEndsTheCheckInOrder)
     CheckResult result = RunCheckSequence(Passing(), {{}, &empty, m_dir / "passed.jpg"});
     EXPECT_EQ(result.verdict, Verdict::LibraryError);
     EXPECT_EQ(result.message.box, MessageBoxKind::Application);
-    EXPECT_FALSE(g_bUnsavedPassed);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "passed.jpg"));
 }
 
@@ -112,7 +102,6 @@ TEST_F(CheckSequenceTest, WithoutAWorkingFileNothingIsWritten)
     EXPECT_EQ(result.verdict, Verdict::Pass);
     EXPECT_FALSE(result.workingJpeg.empty());
     EXPECT_FALSE(result.workingFileWritten);
-    EXPECT_FALSE(g_bUnsavedPassed);
 }
 
 } // namespace

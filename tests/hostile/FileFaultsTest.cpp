@@ -3,10 +3,11 @@
 #include "check/CheckSequence.h"
 #include "files/PhotoExport.h"
 #include "files/ProgramDirectory.h"
-#include "files/UnsavedPassed.h"
 #include "files/WorkingFileLocation.h"
 #include "tests/check/TestFiles.h"
 #include "tests/hostile/ScratchMount.h"
+#include "workflow/PhotoWorkflow.h"
+#include "workflow/UnsavedPassed.h"
 
 #include <gtest/gtest.h>
 
@@ -71,22 +72,21 @@ TEST_F(FileFaultTest, ProgramFolderNotWritableKeepsTheWorkingFileInTheStateFolde
     ASSERT_TRUE(program.MakeReadOnly());
     const fs::path state = m_dir / "state" / "pravik";
 
-    WorkingFileLocation location = ChooseWorkingFile(program.path().string() + "/", state);
+    g_bUnsavedPassed = false;
+    PhotoWorkflow workflow(program.path().string() + "/", state);
+    const WorkingFileLocation& location = workflow.WorkingFile();
     ASSERT_TRUE(location.inStateFolder);
     EXPECT_EQ(location.path, state / kWorkingFileName);
-    ASSERT_TRUE(PrepareWorkingFolder(location));
-    CheckResult passed = RunCheckSequence(
-        MarkedPhoto("photo.jpg", kBlue),
-        {.cascadePath = {}, .workingFile = location.path, .workingFileMode = location.FileMode()});
-    ASSERT_EQ(passed.verdict, Verdict::PassMark);
+    ASSERT_TRUE(workflow.Check(MarkedPhoto("photo.jpg", kBlue)).Passed());
     EXPECT_EQ(fs::status(location.path).permissions(), fs::perms(0600));
     EXPECT_EQ(fs::status(state).permissions(), fs::perms(0700));
     EXPECT_TRUE(g_bUnsavedPassed);
-    EXPECT_EQ(ReadBytes(location.path), passed.workingJpeg);
+    const Bytes working = ReadBytes(location.path);
     EXPECT_TRUE(fs::is_empty(program.path()));
 
-    ASSERT_EQ(ExportPhoto(location.path, m_dir / "out.jpg", passed.workingJpeg).status, ExportStatus::Saved);
-    EXPECT_EQ(ReadBytes(m_dir / "out.jpg"), test::WithPassMark(passed.workingJpeg));
+    ASSERT_TRUE(workflow.Export(m_dir / "out.jpg").saved);
+    EXPECT_EQ(ReadBytes(m_dir / "out.jpg"), test::WithPassMark(working));
+    EXPECT_FALSE(g_bUnsavedPassed);
 }
 
 TEST_F(FileFaultTest, StateFolderNotWritableIsNoPassAndKeepsTheEarlierPhoto)
@@ -98,12 +98,10 @@ TEST_F(FileFaultTest, StateFolderNotWritableIsNoPassAndKeepsTheEarlierPhoto)
     ASSERT_EQ(earlier.verdict, Verdict::PassMark);
     ASSERT_TRUE(state.MakeReadOnly());
 
-    g_bUnsavedPassed = false;
     EXPECT_TRUE(PrepareWorkingFolder(location));
     CheckResult later = Check(MarkedPhoto("second.jpg", kRed), location.path);
     EXPECT_EQ(later.verdict, Verdict::WorkingFile);
     EXPECT_EQ(later.message.text, "无法在程序所在的文件夹中写入检测通过的照片，请确认该文件夹可写后重试！");
-    EXPECT_FALSE(g_bUnsavedPassed);
     EXPECT_EQ(ReadBytes(location.path), earlier.workingJpeg);
     EXPECT_EQ(Entries(state.path()), std::vector<fs::path>{kWorkingFileName});
 

@@ -1,6 +1,6 @@
 #include "files/ExportLayout.h"
-#include "files/UnsavedPassed.h"
 #include "tests/ui/DialogFixture.h"
+#include "workflow/UnsavedPassed.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>

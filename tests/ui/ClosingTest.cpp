@@ -1,5 +1,5 @@
-#include "files/UnsavedPassed.h"
 #include "tests/ui/DialogFixture.h"
+#include "workflow/UnsavedPassed.h"
 
 #include <QtTest/QTest>
 

@@ -1,6 +1,6 @@
 #include "tests/ui/DialogFixture.h"
 
-#include "files/UnsavedPassed.h"
+#include "workflow/UnsavedPassed.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "files/ExportLayout.h"
-#include "files/UnsavedPassed.h"
 #include "tests/hostile/ScratchMount.h"
 #include "tests/ui/DialogFixture.h"
+#include "workflow/UnsavedPassed.h"
 
 #include <opencv2/imgcodecs.hpp>
 

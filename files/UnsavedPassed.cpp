@@ -1,3 +1,0 @@
-#include "files/UnsavedPassed.h"
-
-bool g_bUnsavedPassed = false;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "check/Messages.h"
+#include "files/PhotoExport.h"
+#include "files/WorkingFileLocation.h"
+
+#include <opencv2/core.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pravik {
+
+// One box for the window to show.
+struct WindowMessage {
+    MessageBoxKind box = MessageBoxKind::Application;
+    std::string text;    // UTF-8
+    std::string details; // for the box's "show details" part; empty when it has none
+};
+
+// What the window shows after a check.
+struct CheckStep {
+    std::optional<cv::Mat> photo;         // when set, replaces the window's photo (empty: it did not load)
+    cv::Mat preview;                      // the passed photo; empty when the check failed
+    std::optional<WindowMessage> message; // a pass shows none
+
+    bool Passed() const { return !message; }
+};
+
+// What the window shows after an export.
+struct ExportStep {
+    bool saved = false; // the window then empties: no photo, placeholder, save disabled
+    WindowMessage message;
+};
+
+// The window's check and export without the window: where the working file lies, which passed JPEG
+// it must still hold, and whether a pass is still unexported (g_bUnsavedPassed).
+class PhotoWorkflow {
+public:
+    // The working file's place is chosen here, once: the check, the export and the test for another
+    // copy's photo all use it.
+    explicit PhotoWorkflow(std::string programDirectory,
+                           const std::filesystem::path& stateFolder = UserStateFolder());
+
+    CheckStep Check(const std::filesystem::path& photo);
+    // Exports the photo of the last check, which must have passed (CanExport).
+    ExportStep Export(const std::filesystem::path& target, const FileWriter& write = WriteExportFile);
+
+    // The last check passed and its photo has not been exported since.
+    bool CanExport() const { return !m_passedJpeg.empty(); }
+    // Leaving now would leave a passed photo unexported.
+    bool HasUnexportedPass() const;
+    const WorkingFileLocation& WorkingFile() const { return m_workingFile; }
+
+private:
+    const std::string m_programDirectory;
+    const WorkingFileLocation m_workingFile;
+    std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
+};
+
+} // namespace pravik

@@ -1,0 +1,3 @@
+#include "workflow/UnsavedPassed.h"
+
+bool g_bUnsavedPassed = false;
