@@ -1,5 +1,7 @@
 #include "tests/serve/TestClient.h"
 
+#include "tests/serve/AnswerRecorder.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -46,8 +48,10 @@ Reply Send(unsigned short port, Request request, bool keepAlive)
     http::response_parser<http::string_body> parser;
     parser.body_limit(16 * 1024 * 1024);
     http::read(socket, buffer, parser, error);
-    if (!error)
+    if (!error) {
         reply = parser.release();
+        RecordAnswer(request, reply);
+    }
     return reply;
 }
 
