@@ -65,7 +65,7 @@
     if (report.width !== undefined)
       addFigure(list, '照片尺寸', report.width + ' × ' + report.height + ' 像素');
     if (report.background_share !== undefined)
-      addFigure(list, '白色背景占比', Math.floor(report.background_share * 10) / 10 + '%');
+      addFigure(list, '白色背景占比', (Math.floor(report.background_share * 10) / 10).toFixed(1) + '%');
     if (report.face)
       addFigure(list, '人脸大小', report.face.width + ' × ' + report.face.height + ' 像素');
   }

@@ -1,0 +1,292 @@
+#!/usr/bin/python3
+"""The candidates' page in a real browser: headless Chromium, driven through ChromeDriver, against
+pravik-serve on a free loopback port."""
+import argparse
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+ARGS = None
+PASSING = "id_white_01.jpg"
+GREY_BACKGROUND = "id_lightgrey_bg_01.jpg"
+
+
+def photo(name):
+    return os.path.abspath(os.path.join(ARGS.photos, name))
+
+
+class Serve:
+    """pravik-serve on a free loopback port, stopped with the object."""
+
+    def __init__(self, folder, *arguments):
+        self.log_path = os.path.join(folder, "serve.log")
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(
+            [ARGS.serve, "--listen", "127.0.0.1:0", "--workers", "2", *arguments],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
+        deadline = time.monotonic() + 30
+        self.port = None
+        while time.monotonic() < deadline and self.port is None:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                match = re.search(r'"event":"listening","detail":"127\.0\.0\.1:(\d+)"', f.read())
+            if match:
+                self.port = int(match.group(1))
+            elif self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        if self.port is None:
+            self.stop()
+            raise RuntimeError("pravik-serve did not start")
+        self.origin = f"http://127.0.0.1:{self.port}"
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+class QuietFiles(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class OtherOrigin:
+    """A page of another origin, served from a folder on another loopback port."""
+
+    def __init__(self, folder):
+        handler = lambda *a, **k: QuietFiles(*a, directory=folder, **k)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def browser(downloads):
+    options = webdriver.ChromeOptions()
+    options.binary_location = ARGS.chromium
+    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--disable-dev-shm-usage", "--lang=zh-CN", f"--user-data-dir={downloads}/profile"):
+        options.add_argument(flag)
+    # Chromium will not start as root with its sandbox; nobody else needs it off.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.add_experimental_option("prefs", {
+        "download.default_directory": downloads,
+        "download.prompt_for_download": False,
+    })
+    driver = webdriver.Chrome(service=Service(executable_path=ARGS.chromedriver), options=options)
+    driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    driver.set_window_size(1280, 1000)
+    return driver
+
+
+def batch(*arguments):
+    run = subprocess.run([ARGS.check, *arguments], capture_output=True, check=False)
+    return run.stdout.decode("utf-8")
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="pravik-page-")
+        cls.downloads = os.path.join(cls.folder, "downloads")
+        os.makedirs(cls.downloads)
+        cls.other_folder = os.path.join(cls.folder, "other")
+        os.makedirs(cls.other_folder)
+        cls.other = OtherOrigin(cls.other_folder)
+        cls.stranger = OtherOrigin(cls.other_folder)
+        allow = ["--allow-origin", cls.other.origin] if cls.serve_allows_origins() else []
+        cls.serve = Serve(cls.folder, "--marked", "recheck", *allow)
+        cls.driver = browser(cls.downloads)
+        os.makedirs(ARGS.screenshots, exist_ok=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.serve.stop()
+        cls.other.stop()
+        cls.stranger.stop()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    @staticmethod
+    def serve_allows_origins():
+        return "--allow-origin" in subprocess.run([ARGS.serve, "--help"], capture_output=True, text=True).stdout
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.set_window_size(1280, 1000)
+        self.driver.get(self.serve.origin + "/")
+
+    def wait(self, condition, seconds=30):
+        return WebDriverWait(self.driver, seconds).until(lambda d: condition())
+
+    def choose(self, name):
+        self.driver.find_element(By.ID, "photo-file").send_keys(photo(name))
+        self.wait(lambda: "检测完成" in self.text("status") or "未能" in self.text("status"))
+
+    def text(self, element_id):
+        return self.driver.find_element(By.ID, element_id).text
+
+    def shown(self, element_id):
+        return self.driver.find_element(By.ID, element_id).is_displayed()
+
+    def rule_classes(self):
+        return [li.get_attribute("class") for li in self.driver.find_elements(By.CSS_SELECTOR, "#rules li")]
+
+    def image_size(self, element_id):
+        return self.driver.execute_script(
+            "const i = document.getElementById(arguments[0]); return [i.complete, i.naturalWidth, i.naturalHeight];",
+            element_id)
+
+    def screenshot(self, name):
+        height = self.driver.execute_script("return document.documentElement.scrollHeight")
+        width = self.driver.execute_script("return window.innerWidth")
+        metrics = {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600}
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
+        self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
+
+    def no_sideways_scroll(self):
+        return self.driver.execute_script(
+            "return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
+
+    def test_a_passing_photo_shows_its_preview_and_downloads_the_export(self):
+        self.choose(PASSING)
+        self.assertEqual(self.text("verdict"), "检测通过")
+        self.assertTrue(self.shown("passed"))
+        self.wait(lambda: self.image_size("preview") == [True, 295, 413])
+        self.wait(lambda: self.image_size("explanation-image")[1] > 0)
+        self.assertEqual(self.rule_classes(), ["passed"] * 6)
+
+        link = self.driver.find_element(By.ID, "download")
+        self.assertEqual(link.get_attribute("download"), "id_white_01_295x413.jpg")
+        link.click()
+        target = os.path.join(self.downloads, "id_white_01_295x413.jpg")
+        self.wait(lambda: os.path.exists(target) and not os.path.exists(target + ".crdownload"))
+        exports = os.path.join(self.folder, "exports")
+        batch("--export", exports, photo(PASSING))
+        with open(target, "rb") as downloaded, open(os.path.join(exports, "id_white_01.jpg"), "rb") as exported:
+            self.assertEqual(downloaded.read(), exported.read())
+        self.screenshot("page-1280-pass.png")
+
+    def test_a_grey_background_shows_the_message_and_the_figures(self):
+        self.choose(GREY_BACKGROUND)
+        expected = json.loads(batch("--json", "--marked", "recheck", photo(GREY_BACKGROUND)))
+        self.assertEqual(self.text("verdict"), "检测未通过")
+        self.assertEqual(self.text("message"), expected["message"])
+        self.assertEqual(self.text("details"), expected["details"])
+        figures = self.text("figures")
+        self.assertIn(f'{expected["width"]} × {expected["height"]} 像素', figures)
+        self.assertIn(f'{expected["bytes"]} 字节', figures)
+        self.assertEqual(self.rule_classes(), ["passed"] * 4 + ["failed", "unchecked"])
+        failed = self.driver.find_element(By.CSS_SELECTOR, "#rules li.failed")
+        self.assertEqual(failed.get_attribute("aria-current"), "step")
+        self.assertIn("不符合", failed.text)
+        self.assertFalse(self.shown("passed"))
+        self.wait(lambda: self.image_size("explanation-image")[1] > 0)
+        self.screenshot("page-1280-background.png")
+
+    def test_a_phone_sized_window_keeps_everything_in_its_width(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.driver.get(self.serve.origin + "/")
+        self.assertTrue(self.no_sideways_scroll())
+        self.choose(PASSING)
+        self.wait(lambda: self.image_size("preview") == [True, 295, 413])
+        self.assertTrue(self.no_sideways_scroll())
+        for element_id in ("preview", "explanation-image", "download"):
+            right = self.driver.execute_script(
+                "return document.getElementById(arguments[0]).getBoundingClientRect().right", element_id)
+            self.assertLessEqual(right, 360, element_id)
+        self.screenshot("page-360-pass.png")
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def test_at_200_percent_zoom_nothing_scrolls_sideways(self):
+        # 200 % of a 1280 px window lays the page out in 640 CSS px.
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 640, "height": 500, "deviceScaleFactor": 2, "mobile": False})
+        self.driver.get(self.serve.origin + "/")
+        self.choose(GREY_BACKGROUND)
+        self.assertTrue(self.no_sideways_scroll())
+
+    def test_the_keyboard_reaches_the_photo_chooser_and_the_download(self):
+        def tab():
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            return self.driver.switch_to.active_element.get_attribute("id")
+
+        self.assertEqual(tab(), "photo-file")
+        self.choose(PASSING)
+        self.wait(lambda: self.shown("passed"))
+        self.assertIn("download", [tab() for _ in range(5)])
+        # Every image says what it shows.
+        for image in self.driver.find_elements(By.TAG_NAME, "img"):
+            if image.is_displayed():
+                self.assertTrue(image.get_attribute("alt"))
+
+    def test_a_page_of_an_allowed_origin_reads_the_answer(self):
+        if not self.serve_allows_origins():
+            self.skipTest("this pravik-serve has no --allow-origin")
+        with open(os.path.join(self.other_folder, "index.html"), "w", encoding="utf-8") as f:
+            f.write(f"""<!doctype html><meta charset="utf-8"><title>sign-up</title>
+<input type="file" id="photo"><pre id="answer"></pre>
+<script>
+document.getElementById('photo').addEventListener('change', async (event) => {{
+  const form = new FormData();
+  form.append('photo', event.target.files[0]);
+  try {{
+    const response = await fetch('{self.serve.origin}/v1/check', {{ method: 'POST', body: form }});
+    document.getElementById('answer').textContent = JSON.stringify(await response.json());
+  }} catch (e) {{
+    document.getElementById('answer').textContent = 'failed: ' + e.message;
+  }}
+}});
+</script>""")
+        answers = {}
+        for site in (self.other, self.stranger):
+            self.driver.get(site.origin + "/index.html")
+            self.driver.find_element(By.ID, "photo").send_keys(photo(PASSING))
+            self.wait(lambda: self.text("answer"))
+            answers[site.origin] = self.text("answer")
+        self.assertEqual(json.loads(answers[self.other.origin])["verdict"], "pass")
+        self.assertTrue(answers[self.stranger.origin].startswith("failed"), answers[self.stranger.origin])
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--serve", required=True)
+    parser.add_argument("--check", required=True)
+    parser.add_argument("--photos", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
+    parser.add_argument("--chromedriver", default=shutil.which("chromedriver") or "/usr/bin/chromedriver")
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
+
+
+if __name__ == "__main__":
+    main()
