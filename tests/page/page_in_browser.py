@@ -2,6 +2,7 @@
 """The candidates' page in a real browser: headless Chromium, driven through ChromeDriver, against
 pravik-serve on a free loopback port."""
 import argparse
+import base64
 import http.server
 import json
 import os
@@ -208,6 +209,20 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.shown("passed"))
         self.wait(lambda: self.image_size("explanation-image")[1] > 0)
         self.screenshot("page-1280-background.png")
+
+    def test_a_dropped_photo_is_checked(self):
+        with open(photo(GREY_BACKGROUND), "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        self.driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], arguments[1], { type: 'image/jpeg' }));
+            const zone = document.getElementById('drop-zone');
+            for (const type of ['dragenter', 'dragover', 'drop'])
+                zone.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+            """, data, GREY_BACKGROUND)
+        self.wait(lambda: "检测完成" in self.text("status"))
+        self.assertEqual(self.driver.find_element(By.ID, "verdict-box").get_attribute("data-verdict"), "background")
 
     def test_a_phone_sized_window_keeps_everything_in_its_width(self):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",

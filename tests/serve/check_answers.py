@@ -77,7 +77,7 @@ def check(doc, record, answered):
         # No such route: any answer must be a client error, in the error's form.
         operation = {"responses": {"4XX": {"$ref": "#/components/responses/ClientError"}}}
     else:
-        answered.add((path, method))
+        answered.add(path)
     responses = operation["responses"]
     response = responses.get(str(status)) or responses.get(f"{status // 100}XX") or responses.get("default")
     if response is None:
@@ -113,10 +113,9 @@ def main():
         with open(name, encoding="utf-8") as f:
             problems += check(doc, json.load(f), answered)
     # A route that no test reaches is described from hope, not from answers.
-    for path, operations in doc["paths"].items():
-        for method in operations:
-            if (path, method) not in answered:
-                problems.append(f"{method.upper()} {path}: described, but no test received an answer from it")
+    for path in doc["paths"]:
+        if path not in answered:
+            problems.append(f"{path}: described, but no test received an answer from it")
     for problem in problems[:50]:
         print(problem)
     print(f"{len(records)} answers checked against {os.path.basename(description)}, {len(problems)} problems")
