@@ -24,15 +24,19 @@
     return fetch(route + (query || ''), { method: 'POST', body: formFor(file) });
   }
 
+  // The service's own words for a request it did not answer with a verdict, after a sentence a
+  // candidate can act on.
   async function errorText(response) {
+    let detail = response.statusText;
     try {
       const json = await response.json();
       if (json.error)
-        return json.error;
+        detail = json.error;
     } catch (e) {
       // not JSON: the status says enough
     }
-    return response.statusText;
+    const advice = response.status === 503 ? '检测服务繁忙，请稍后重试' : '检测服务未接受这次请求';
+    return advice + '（' + response.status + '：' + detail + '）';
   }
 
   function releaseUrls() {
@@ -158,7 +162,10 @@
     clearRules();
   }
 
+  let current = null;
+
   async function checkPhoto(file, query) {
+    current = file;
     reset();
     byId('result').hidden = false;
     setStatus('正在检测 ' + (file.name || '照片') + ' …');
@@ -168,7 +175,7 @@
         postPhoto('v1/explain', file, query),
       ]);
       if (!checked.ok) {
-        setStatus('检测未能完成（' + checked.status + '）：' + (await errorText(checked)));
+        setStatus('检测未能完成：' + (await errorText(checked)));
         return;
       }
       const report = await checked.json();
@@ -178,7 +185,7 @@
       if (accepted) {
         const exported = await postPhoto('v1/export', file, query);
         if (!exported.ok) {
-          setStatus('报名照片未能生成（' + exported.status + '）：' + (await errorText(exported)));
+          setStatus('报名照片未能生成：' + (await errorText(exported)));
           return;
         }
         showPassed(await exported.blob(), file);
@@ -226,5 +233,5 @@
   });
 
   // For controls added later (a button that sends the photo again with other options).
-  window.pravikPage = { checkPhoto };
+  window.pravikPage = { checkPhoto, currentPhoto: () => current };
 })();
