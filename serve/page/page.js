@@ -15,7 +15,7 @@
 
   function formFor(file) {
     const form = new FormData();
-    form.append('photo', file, file.name || '');
+    form.append('photo', file);
     return form;
   }
 
