@@ -129,7 +129,6 @@
     showFigures(report);
     markRules(report.verdict);
     box.hidden = false;
-    return accepted;
   }
 
   function showExplanation(blob, report) {
@@ -174,25 +173,30 @@
         postPhoto('v1/check', file, query),
         postPhoto('v1/explain', file, query),
       ]);
-      if (!checked.ok) {
+      const report = checked.ok ? await checked.json() : null;
+      const explanation = explained.ok ? await explained.blob() : null;
+      const exported = report && ACCEPTED.includes(report.verdict) ? await postPhoto('v1/export', file, query) : null;
+      const registration = exported && exported.ok ? await exported.blob() : null;
+      // A photo chosen in the meantime has the page now.
+      if (current !== file)
+        return;
+      if (!report) {
         setStatus('检测未能完成：' + (await errorText(checked)));
         return;
       }
-      const report = await checked.json();
-      const accepted = showReport(report);
-      if (explained.ok)
-        showExplanation(await explained.blob(), report);
-      if (accepted) {
-        const exported = await postPhoto('v1/export', file, query);
-        if (!exported.ok) {
-          setStatus('报名照片未能生成：' + (await errorText(exported)));
-          return;
-        }
-        showPassed(await exported.blob(), file);
+      showReport(report);
+      if (explanation)
+        showExplanation(explanation, report);
+      if (exported && !registration) {
+        setStatus('报名照片未能生成：' + (await errorText(exported)));
+        return;
       }
+      if (registration)
+        showPassed(registration, file);
       setStatus('检测完成：' + byId('verdict').textContent);
     } catch (e) {
-      setStatus('无法连接检测服务，请稍后重试。');
+      if (current === file)
+        setStatus('无法连接检测服务，请稍后重试。');
     }
   }
 
