@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Installs the packages with apt on fresh Debian 12 systems, as an operator would: pravik-tools
+# alone on a server (no Qt, translations or the window's font come with it; pravik-serve, run by a
+# user without rights, answers), and both on a desktop (the window, run by a user under Xvfb, passes a photo).
+#
+#   tests/package/fresh-install.sh PHOTO TOOLS_DEB DESKTOP_DEB
+#
+# Each system is an overlay over one root made by debootstrap --variant=minbase bookworm and kept in
+# $PRAVIK_DEBIAN_ROOT (default ~/.cache/pravik/bookworm-minbase), its apt using this machine's
+# Debian sources; what apt downloads is kept beside it. PRAVIK_SCREENSHOT=FILE keeps a PNG of the
+# window. Needs root (mounts, chroot); without it, it says so and exits 0.
+set -euo pipefail
+photo=$(realpath "$1")
+tools_deb=$(realpath "$2")
+desktop_deb=$(realpath "$3")
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "fresh-install.sh: NOT RUN: installing into a fresh Debian root needs root"
+  exit 0
+fi
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
+base=${PRAVIK_DEBIAN_ROOT:-$cache/bookworm-minbase}
+archives=$cache/bookworm-apt-archives
+work=$(mktemp -d)
+pids=()
+finish() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# This machine's Debian mirror: the first deb URI of its sources.
+mirror() {
+  local uri
+  uri=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
+  [ -n "$uri" ] || uri=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+make_base() {
+  local fresh=$base.new
+  rm -rf "$fresh"
+  mkdir -p "$(dirname "$base")"
+  debootstrap --variant=minbase bookworm "$fresh" "$(mirror)" >"$work/debootstrap.log" ||
+    { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
+  rm -f "$fresh"/etc/apt/sources.list "$fresh"/var/cache/apt/archives/*.deb
+  [ -s /etc/apt/sources.list ] && cp /etc/apt/sources.list "$fresh/etc/apt/"
+  [ -f /etc/apt/sources.list.d/debian.sources ] && cp /etc/apt/sources.list.d/debian.sources "$fresh/etc/apt/sources.list.d/"
+  chroot "$fresh" useradd --create-home --user-group candidate
+  mv "$fresh" "$base"
+}
+[ -d "$base" ] || make_base
+mkdir -p "$archives"
+
+# Runs a shell command as root in system NAME, a fresh overlay of the base the first time, in a
+# mount namespace of its own so that no mount outlives it. Call it in a subshell, which it becomes.
+in_system() {
+  local name=$1 command=$2
+  mkdir -p "$work/$name"/{upper,scratch,root}
+  exec unshare --mount --fork bash -c '
+    set -e
+    root=$1/root
+    mount -t overlay overlay -o "lowerdir=$2,upperdir=$1/upper,workdir=$1/scratch" "$root"
+    mount -t proc proc "$root/proc"
+    mount --bind /dev "$root/dev"
+    mount --bind "$3" "$root/var/cache/apt/archives"
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+      DEBIAN_FRONTEND=noninteractive sh -c "$4"
+  ' in_system "$work/$name" "$base" "$archives" "$command"
+}
+
+install_debs() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name/upper"
+  install -d -m 1777 "$work/$name/upper/tmp"
+  cp "$@" "$work/$name/upper/tmp/"
+  cp "$photo" "$work/$name/upper/tmp/photo.jpg"
+  chmod 0644 "$work/$name/upper/tmp/"*
+  (in_system "$name" "{ apt-get -qq update && apt-get -qq -y install --no-install-recommends \
+    $(printf '/tmp/%s ' "${@##*/}"); } >/tmp/apt.log 2>&1 || { tail -n 30 /tmp/apt.log; exit 1; }")
+}
+
+# Starts a program in system NAME as the user candidate, in the background: $system_pid is then the
+# system's (whose status is the program's), and $work/NAME.pid names the program (no pid namespace).
+start_as_candidate() {
+  local name=$1 command=$2 log=$3
+  rm -f "$work/$name/upper/tmp/pid"
+  (in_system "$name" "echo \$\$ >/tmp/pid && exec setpriv --reuid=candidate --regid=candidate --init-groups \
+    --reset-env env $command") >"$log" 2>&1 &
+  system_pid=$!
+  pids+=("$system_pid")
+  await test -s "$work/$name/upper/tmp/pid"
+  cp "$work/$name/upper/tmp/pid" "$work/$name.pid"
+  pids+=("$(cat "$work/$name.pid")")
+}
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+await() {
+  for _ in $(seq 300); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+echo "== pravik-tools alone on a fresh Debian 12"
+install_debs server "$tools_deb"
+(in_system server 'dpkg-query -W -f "\${Package}\n"') >"$work/server-packages"
+# Debian's OpenCV brings fontconfig, and with it fonts-dejavu-core; the window's font is another.
+if grep -E '^(libqt6|qt6-|fonts-wqy)' "$work/server-packages"; then
+  echo "fresh-install.sh: pravik-tools brought Qt, translations or the window's font (above)" >&2
+  exit 1
+fi
+(in_system server 'setpriv --reuid=candidate --regid=candidate --init-groups --reset-env pravik-check --json /tmp/photo.jpg' 2>/dev/null) | grep -q '"verdict":"pass"' ||
+  { echo "fresh-install.sh: pravik-check did not pass the photo" >&2; exit 1; }
+(in_system server '[ -f /lib/systemd/system/pravik-serve.service ] && [ -f /etc/default/pravik-serve ] &&
+  [ ! -e /etc/systemd/system/multi-user.target.wants/pravik-serve.service ]') ||
+  { echo "fresh-install.sh: the unit is missing, or enabled on install" >&2; exit 1; }
+# Servers have systemd: there it finds the unit valid, and hardened to an exposure of at most 2.0.
+(in_system server 'apt-get -qq -y install --no-install-recommends systemd >/tmp/apt.log 2>&1 &&
+  unit=/lib/systemd/system/pravik-serve.service && systemd-analyze verify --man=no $unit &&
+  systemd-analyze security --offline=yes $unit') >"$work/security" 2>&1 ||
+  { echo "fresh-install.sh: systemd finds fault with the unit:" >&2; cat "$work/security" >&2; exit 1; }
+exposure=$(sed -n 's/.*Overall exposure level for .*: \([0-9.]*\).*/\1/p' "$work/security")
+awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
+  { echo "fresh-install.sh: the unit's exposure is $exposure, over 2.0:" >&2; cat "$work/security" >&2; exit 1; }
+echo "pravik-serve.service: valid, exposure $exposure"
+port=$(free_port)
+start_as_candidate server "pravik-serve --listen 127.0.0.1:$port --workers 2" "$work/serve.log"
+await curl -sf "http://127.0.0.1:$port/readyz" ||
+  { echo "fresh-install.sh: pravik-serve did not get ready:" >&2; cat "$work/serve.log" >&2; exit 1; }
+curl -sf -F "photo=@$photo" "http://127.0.0.1:$port/v1/check" | grep -q '"verdict":"pass"' ||
+  { echo "fresh-install.sh: pravik-serve did not pass the photo" >&2; exit 1; }
+kill -TERM "$(cat "$work/server.pid")"
+wait "$system_pid" || { echo "fresh-install.sh: pravik-serve did not drain cleanly" >&2; exit 1; }
+echo "pravik-serve answered; $(wc -l <"$work/server-packages") packages installed, none of Qt, translations or the window's font"
+
+echo "== pravik and pravik-tools on a fresh Debian 12"
+install_debs desktop "$tools_deb" "$desktop_deb"
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+await xdotool getdisplaygeometry || { echo "fresh-install.sh: Xvfb did not start" >&2; exit 1; }
+# The X server's abstract socket is reached from the chroot, which shares this network namespace.
+start_as_candidate desktop "DISPLAY=$display QT_QPA_PLATFORM=xcb pravik" "$work/window.log"
+await xdotool search --onlyvisible --name . ||
+  { echo "fresh-install.sh: the window did not open:" >&2; cat "$work/window.log" >&2; exit 1; }
+sleep 1
+# The open button has the focus; its dialog takes the file name typed into it.
+xdotool key space
+sleep 1.5
+xdotool type --delay 20 /tmp/photo.jpg
+xdotool key Return
+passed=$work/desktop/upper/home/candidate/.local/state/pravik/passed.jpg
+await test -s "$passed" ||
+  { echo "fresh-install.sh: the window did not pass the photo:" >&2; cat "$work/window.log" >&2; exit 1; }
+sleep 0.5
+if [ -n "${PRAVIK_SCREENSHOT:-}" ]; then
+  import -display "$display" -window root "$PRAVIK_SCREENSHOT" # imagemagick
+fi
+echo "the window passed the photo: $(stat -c %s "$passed") bytes in ~candidate/.local/state/pravik/passed.jpg"
