@@ -13,6 +13,8 @@ werror=-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}
 bash scripts/build.sh "$werror"
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/package.sh
+bash tests/slurm/job-array.sh "${PRAVIK_BUILD_DIR:-build}" tests/photos
+bash tests/kubernetes/validate.sh
 
 asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
 PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \
