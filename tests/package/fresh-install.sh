@@ -10,6 +10,7 @@
 # Debian sources; what apt downloads is kept beside it. PRAVIK_SCREENSHOT=FILE keeps a PNG of the
 # window. Needs root (mounts, chroot); without it, it says so and exits 0.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/waiting.sh"
 photo=$(realpath "$1")
 tools_deb=$(realpath "$2")
 desktop_deb=$(realpath "$3")
@@ -99,17 +100,7 @@ start_as_candidate() {
   pids+=("$(cat "$work/$name.pid")")
 }
 
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 
-await() {
-  for _ in $(seq 300); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 echo "== pravik-tools alone on a fresh Debian 12"
 install_debs server "$tools_deb"

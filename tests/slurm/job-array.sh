@@ -9,6 +9,7 @@
 # Where the daemons cannot start (no Slurm, not root), it says so and exits 0 without a verdict.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lib/waiting.sh
 root=$PWD
 bin=$(cd "$1/bin" && pwd)
 photos=$2
@@ -38,18 +39,7 @@ stop() {
 }
 trap stop EXIT
 
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 
-# Waits up to 20 s for a command to succeed.
-await() {
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Munge with a key of its own, so that the machine's munge (if any) is neither used nor disturbed.
 mkdir -m 0700 "$work/munge"
