@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Builds the image of deploy/Containerfile as pravik-serve:<version> with podman (Debian's) and
+# checks it: its size (at most 150 MB), that pravik-serve loads none of GDAL, GDCM, OpenEXR, VTK
+# or HDF5, and that the image's pravik-serve answers every test photograph and fixture exactly as
+# the pravik-tools package's does.
+#
+#   scripts/container.sh [DEB]   DEB: the pravik-tools package (default: the one in build/)
+#
+# PRAVIK_JOBS sets the compile jobs of the build (default: one per core).
+#
+# Where no image registry can be reached, the base image debian:12-slim is made with debootstrap
+# --variant=minbase bookworm, trimmed as the slim image is, and imported under that name. Where
+# this machine does not let the container runtime start a container, the build runs its steps with
+# chroot isolation, and the image's root filesystem is run with chroot (with /proc mounted) as the
+# image's user, which is what a runtime would run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/waiting.sh
+root=$PWD
+version=$(sed -n 's/^project(Pravik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+image=localhost/pravik-serve:$version
+base=docker.io/library/debian:12-slim
+debs=("${1:-build/pravik-tools_${version}_amd64.deb}")
+deb=$(realpath "${debs[0]}")
+limit=150000000
+
+command -v podman >/dev/null || { echo "container.sh: podman is not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+mounted=false
+finish() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  if $mounted; then podman image unmount "$image" >/dev/null; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# debian:12-slim as its makers make it: a minbase bookworm without documentation, manual pages,
+# translations or apt's lists, and a dpkg configuration that keeps them out of later installs.
+make_base() {
+  local rootfs=$work/base
+  debootstrap --variant=minbase bookworm "$rootfs" http://deb.debian.org/debian >"$work/debootstrap.log" ||
+    { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
+  cat >"$rootfs/etc/dpkg/dpkg.cfg.d/docker" <<'CFG'
+path-exclude /usr/share/doc/*
+path-include /usr/share/doc/*/copyright
+path-exclude /usr/share/info/*
+path-exclude /usr/share/man/*
+path-exclude /usr/share/locale/*
+path-exclude /usr/share/groff/*
+path-exclude /usr/share/lintian/*
+path-exclude /usr/share/linda/*
+CFG
+  find "$rootfs/usr/share/doc" -mindepth 1 -not -name copyright -not -type d -delete
+  rm -rf "$rootfs"/usr/share/{info,man,locale,groff,lintian,linda}/* "$rootfs"/var/cache/apt/*.bin \
+    "$rootfs"/var/cache/apt/archives/*.deb "$rootfs"/var/lib/apt/lists/* "$rootfs"/var/log/*.log
+  printf 'deb http://deb.debian.org/debian bookworm main\ndeb http://deb.debian.org/debian bookworm-updates main\ndeb http://deb.debian.org/debian-security bookworm-security main\n' \
+    >"$rootfs/etc/apt/sources.list"
+  tar -C "$rootfs" --numeric-owner -c . | podman import - "$base" >/dev/null
+  rm -rf "$rootfs"
+}
+
+if ! podman image exists "$base"; then
+  if timeout 60 podman pull -q "$base" >/dev/null 2>&1; then
+    echo "base image $base pulled"
+  else
+    echo "no registry answers: making $base with debootstrap --variant=minbase bookworm"
+    make_base
+  fi
+fi
+
+# Whether the runtime may start a container here (in some sandboxes crun may not set its limits).
+runs_containers=false
+if podman run --rm --network host "$base" true >/dev/null 2>&1; then
+  runs_containers=true
+fi
+isolation=()
+$runs_containers || isolation=(--isolation chroot)
+
+started=$(date +%s)
+podman build "${isolation[@]}" --network host --pull=never --build-arg PRAVIK_JOBS="${PRAVIK_JOBS:-$(nproc)}" \
+  -f deploy/Containerfile -t "$image" . >"$work/build.log" 2>&1 ||
+  { tail -n 40 "$work/build.log" >&2; exit 1; }
+build_seconds=$(($(date +%s) - started))
+
+size=$(podman image inspect --format '{{.Size}}' "$image")
+echo "image $image: $((size / 1000000)) MB (limit $((limit / 1000000)) MB), built in $build_seconds s"
+[ "$size" -le "$limit" ] || { echo "container.sh: the image is larger than $((limit / 1000000)) MB" >&2; exit 1; }
+
+# The image's root filesystem, as the runtime would start it.
+rootfs=$(podman image mount "$image")
+mounted=true
+if chroot "$rootfs" ldd /usr/lib/pravik/pravik-serve | grep -i -E 'gdal|gdcm|openexr|ilmimf|vtk|hdf5'; then
+  echo "container.sh: the image's pravik-serve loads the libraries above" >&2
+  exit 1
+fi
+echo "ldd of the image's pravik-serve: $(chroot "$rootfs" ldd /usr/lib/pravik/pravik-serve | wc -l) libraries, none of GDAL, GDCM, OpenEXR, VTK, HDF5"
+
+
+await_ready() {
+  await curl -sf "http://127.0.0.1:$1/readyz" ||
+    { echo "container.sh: the service on port $1 did not get ready:" >&2; cat "$work"/*.log >&2; exit 1; }
+}
+
+# The image's pravik-serve on a loopback port, as the image's user.
+start_image() {
+  local port=$1
+  shift
+  if $runs_containers; then
+    podman run --rm --network host "$image" --listen "127.0.0.1:$port" "$@" 2>"$work/image.log" &
+  else
+    # Its own process and mount namespaces, as a container has; its /proc then shows them alone.
+    unshare --mount --pid --fork --kill-child=SIGTERM --mount-proc="$rootfs/proc" \
+      chroot --userspec="$(podman image inspect --format '{{.Config.User}}' "$image")" "$rootfs" \
+      /usr/bin/pravik-serve --listen "127.0.0.1:$port" "$@" 2>"$work/image.log" &
+  fi
+  pids+=($!)
+}
+
+# The package's pravik-serve, unpacked, beside its cascade.
+dpkg-deb -x "$deb" "$work/package"
+start_package() {
+  local port=$1
+  shift
+  "$work/package/usr/lib/pravik/pravik-serve" --listen "127.0.0.1:$port" "$@" 2>"$work/package.log" &
+  pids+=($!)
+}
+
+# Status, verdict header and body of one answer, for comparison.
+answer() {
+  local port=$1 route=$2 file=$3
+  curl -s -o "$work/body" -D "$work/headers" -F "photo=@$file;filename=$(basename "$file")" \
+    "http://127.0.0.1:$port$route"
+  head -n 1 "$work/headers" | tr -d '\r'
+  grep -i '^pravik-verdict:' "$work/headers" | tr -d '\r' || true
+  sha256sum <"$work/body"
+}
+
+files=(tests/photos/*.jpg tests/fixtures/*.*)
+answers=0
+for marked in recheck accept; do
+  image_port=$(free_port)
+  package_port=$(free_port)
+  start_image "$image_port" --workers 4 --marked "$marked"
+  start_package "$package_port" --workers 4 --marked "$marked"
+  await_ready "$image_port"
+  await_ready "$package_port"
+  for file in "${files[@]}"; do
+    for route in /v1/check /v1/export /v1/explain; do
+      if [ "$(answer "$image_port" "$route" "$file")" != "$(answer "$package_port" "$route" "$file")" ]; then
+        echo "container.sh: the image and the package answer $route for $file differently (--marked $marked):" >&2
+        answer "$image_port" "$route" "$file" >&2
+        answer "$package_port" "$route" "$file" >&2
+        exit 1
+      fi
+      answers=$((answers + 1))
+    done
+  done
+  for pid in "${pids[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" || true
+  done
+  pids=()
+done
+echo "parity: the image's pravik-serve and the package's gave the same $answers answers over ${#files[@]} files (check, export, explain; --marked recheck and accept)"
