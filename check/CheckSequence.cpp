@@ -2,6 +2,7 @@
 
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"
+#include "check/JpegSignature.h"
 #include "check/MeasureBackground.h"
 #include "check/NormalisePortrait.h"
 #include "check/PhotoDecoder.h"
@@ -13,11 +14,6 @@
 namespace pravik {
 
 namespace {
-
-bool HasJpegSignature(std::span<const unsigned char> bytes)
-{
-    return bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
 
 class Sequence {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Messages.h"
+#include "check/Preparation.h"
 #include "check/Verdict.h"
 #include "files/AtomicFile.h"
 
@@ -49,6 +50,7 @@ struct CheckResult {
     cv::Mat passedImage;                    // what the preview shows and the working file holds
     std::vector<unsigned char> workingJpeg; // the encoded passed image
     bool workingFileWritten = false;
+    std::optional<Preparation> prepared; // the photo checked was prepared from the file
 };
 
 // Runs the rules on one photo file in their order; the first that fails decides. An accepted

@@ -66,6 +66,12 @@ bool AllScansArrived(const jpeg_decompress_struct& info, const std::array<bool, 
     return true;
 }
 
+// Whether libjpeg will buffer the whole image's coefficients: its own test, on the first scan.
+bool HasMultipleScans(const jpeg_decompress_struct& info)
+{
+    return info.progressive_mode || info.comps_in_scan < info.num_components;
+}
+
 } // namespace
 
 std::optional<LibjpegReading> ReadWithLibjpeg(std::span<const unsigned char> jpeg)
@@ -118,6 +124,37 @@ std::optional<LibjpegReading> ReadWithLibjpeg(std::span<const unsigned char> jpe
     if (!headerRead)
         return std::nullopt;
     return reading;
+}
+
+std::optional<std::uint64_t> CoefficientBufferBytes(std::span<const unsigned char> jpeg)
+{
+    jpeg_decompress_struct info{};
+    Reader reader{};
+    info.err = jpeg_std_error(&reader.manager);
+    reader.manager.error_exit = JumpOut;
+    reader.manager.emit_message = [](j_common_ptr, int) {};
+    volatile bool headerRead = false;
+    volatile std::uint64_t bytes = 0;
+    if (setjmp(reader.jump) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+            headerRead = true;
+            // Each component's blocks, its rows and columns rounded up to its sampling factors.
+            std::uint64_t total = 0;
+            for (int c = 0; HasMultipleScans(info) && c < info.num_components; ++c) {
+                const jpeg_component_info& component = info.comp_info[c];
+                auto roundUp = [](std::uint64_t n, std::uint64_t m) { return (n + m - 1) / m * m; };
+                total += roundUp(component.width_in_blocks, component.h_samp_factor)
+                         * roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+            }
+            bytes = total;
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    if (!headerRead)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace pravik

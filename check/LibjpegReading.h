@@ -20,4 +20,9 @@ struct LibjpegReading {
 // Reads every scan without producing the image. Empty when libjpeg cannot read the header.
 std::optional<LibjpegReading> ReadWithLibjpeg(std::span<const unsigned char> jpeg);
 
+// The bytes of the whole-image coefficient buffer that libjpeg allocates to decode a JPEG of more
+// than one scan, at any output scale; 0 for a single-scan JPEG, which it decodes row by row.
+// Reads the header only. Empty when libjpeg cannot read the header.
+std::optional<std::uint64_t> CoefficientBufferBytes(std::span<const unsigned char> jpeg);
+
 } // namespace pravik

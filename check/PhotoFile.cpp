@@ -5,9 +5,9 @@
 
 namespace pravik {
 
-PhotoFile ReadPhotoFile(const std::filesystem::path& path)
+PhotoFile ReadPhotoFile(const std::filesystem::path& path, std::size_t maxLength)
 {
-    RegularFileRead file = ReadRegularFile(path, kPhotoFileSizeLimit - 1);
+    RegularFileRead file = ReadRegularFile(path, maxLength);
     switch (file.status) {
     case FileReadStatus::OpenFailed: return {Verdict::Open, 0, {}};
     case FileReadStatus::TooLong: return {Verdict::Size, file.length, {}};

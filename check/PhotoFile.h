@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Verdict.h"
+#include "files/ExportLayout.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,8 @@ struct PhotoFile {
     std::vector<unsigned char> bytes;
 };
 
-PhotoFile ReadPhotoFile(const std::filesystem::path& path);
+// A file longer than `maxLength` fails the size rule; a photo to be prepared may be longer than the
+// rule allows.
+PhotoFile ReadPhotoFile(const std::filesystem::path& path, std::size_t maxLength = kPhotoFileSizeLimit - 1);
 
 } // namespace pravik

@@ -1,0 +1,43 @@
+#include "check/PreparedCheck.h"
+
+#include "check/PhotoFile.h"
+#include "check/PreparePhoto.h"
+#include "check/ReducedDecode.h"
+
+namespace pravik {
+
+CheckResult RunPreparedCheck(std::span<const unsigned char> bytes, const std::string& name,
+                             const CheckOptions& options)
+{
+    PreparedPhoto prepared;
+    try {
+        prepared = PreparePhoto(bytes);
+    } catch (const std::exception&) { // cv::Exception, std::bad_alloc
+        return IntakeFailure(Verdict::LibraryError, bytes.size(), name);
+    }
+    switch (prepared.outcome) {
+    case PrepareOutcome::OutOfBounds: return IntakeFailure(Verdict::Load, bytes.size(), name);
+    case PrepareOutcome::Untouched:
+    case PrepareOutcome::Unprepared: return RunCheckSequence(bytes, name, options);
+    case PrepareOutcome::Prepared: break;
+    }
+    CheckResult result = RunCheckSequence(prepared.preparation.jpeg, name, options);
+    result.prepared = std::move(prepared.preparation);
+    return result;
+}
+
+CheckResult RunPreparedCheck(const std::filesystem::path& path, const CheckOptions& options)
+{
+    PhotoFile file;
+    try {
+        file = ReadPhotoFile(path, kMaxPrepareBytes);
+    } catch (const std::exception&) { // std::bad_alloc
+        return IntakeFailure(Verdict::LibraryError, 0, path.string());
+    }
+    if (file.failure)
+        return IntakeFailure(*file.failure == Verdict::Size ? Verdict::Load : *file.failure, file.length,
+                             path.string());
+    return RunPreparedCheck(file.bytes, path.string(), options);
+}
+
+} // namespace pravik
