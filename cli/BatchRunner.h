@@ -21,6 +21,8 @@ struct BatchOptions {
     bool replaceExisting = false;
     std::optional<std::filesystem::path> explainDir;
     MarkedPhotos marked = MarkedPhotos::Accept;
+    bool prepare = false;                             // every photo prepared before its check
+    std::optional<std::filesystem::path> preparedDir; // where the prepared JPEGs are kept
     Shard shard; // only these files are checked; output names stay those of the whole list
 };
 

@@ -113,6 +113,13 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
                        "Write a table of the results, one row per photo (a device such as /dev/stdout "
                        "is written to as it is)");
     csv->type_name("FILE")->check(rules.Takes(csv, "a file name", NotEmpty));
+    app.add_flag("--prepare", options.prepare,
+                 "Scale each photo down and encode it as a JPEG that meets the size rule before the "
+                 "check (a photo that already meets it is checked as it is)");
+    auto* preparedDir = app.add_option("--prepared", options.preparedDir,
+                                       "Also keep the prepared JPEGs here (implies --prepare; created if "
+                                       "missing; not inside a folder to check)");
+    preparedDir->type_name("DIR")->check(rules.Takes(preparedDir, "a folder", NotEmpty));
     std::string marked = "accept";
     auto* markedOption = app.add_option(
         "--marked", marked,
@@ -149,6 +156,7 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         return out.Failed() ? 1 : 0;
     }
     options.marked = marked == "recheck" ? MarkedPhotos::Recheck : MarkedPhotos::Accept;
+    options.prepare = options.prepare || options.preparedDir;
     return command;
 }
 

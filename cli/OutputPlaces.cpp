@@ -39,20 +39,21 @@ std::optional<std::string> RefuseFolder(const char* option, const fs::path& fold
     return std::nullopt;
 }
 
-std::optional<std::string> RefuseExportAmongPhotos(const fs::path& exportDir,
+// A folder of photos written where the next run would take them for new ones.
+std::optional<std::string> RefuseOutputAmongPhotos(const char* option, const fs::path& outputDir,
                                                    const std::vector<fs::path>& arguments)
 {
-    const fs::path target = Absolute(exportDir);
+    const fs::path target = Absolute(outputDir);
     for (const fs::path& argument : arguments) {
         std::error_code error;
         const bool folder = fs::is_directory(argument, error);
         const fs::path input = Absolute(argument);
         if (folder && Within(target, input))
-            return "--export: " + exportDir.string() + " is inside the folder to check " + argument.string()
-                   + "; choose a folder outside it";
+            return std::string(option) + ": " + outputDir.string() + " is inside the folder to check "
+                   + argument.string() + "; choose a folder outside it";
         if (!folder && target == input.parent_path())
-            return "--export: " + exportDir.string() + " holds the photo to check " + argument.string()
-                   + "; choose another folder";
+            return std::string(option) + ": " + outputDir.string() + " holds the photo to check "
+                   + argument.string() + "; choose another folder";
     }
     return std::nullopt;
 }
@@ -65,8 +66,9 @@ std::optional<std::string> RefuseTable(const fs::path& table, const BatchOptions
     const fs::path absolute = Absolute(table);
     if (fs::is_directory(status))
         return "--csv: " + table.string() + " is a folder";
-    for (const auto& [option, folder] :
-         {std::pair{"--export", options.exportDir}, {"--explain", options.explainDir}})
+    for (const auto& [option, folder] : {std::pair{"--export", options.exportDir},
+                                         {"--explain", options.explainDir},
+                                         {"--prepared", options.preparedDir}})
         if (folder && absolute == Absolute(*folder))
             return "--csv: " + table.string() + " is the folder of " + option;
     if (fs::exists(status) && !fs::is_regular_file(status))
@@ -98,12 +100,14 @@ std::optional<std::string> MakeFolder(const char* option, const std::optional<fs
 std::optional<std::string> RefuseOutputs(const CommandLine& command, const std::vector<fs::path>& photos)
 {
     const BatchOptions& options = command.options;
-    if (options.exportDir) {
-        if (auto refusal = RefuseFolder("--export", *options.exportDir))
-            return refusal;
-        if (auto refusal = RefuseExportAmongPhotos(*options.exportDir, command.arguments))
-            return refusal;
-    }
+    for (const auto& [option, folder] :
+         {std::pair{"--export", options.exportDir}, {"--prepared", options.preparedDir}})
+        if (folder) {
+            if (auto refusal = RefuseFolder(option, *folder))
+                return refusal;
+            if (auto refusal = RefuseOutputAmongPhotos(option, *folder, command.arguments))
+                return refusal;
+        }
     if (options.explainDir)
         if (auto refusal = RefuseFolder("--explain", *options.explainDir))
             return refusal;
@@ -115,6 +119,8 @@ std::optional<std::string> RefuseOutputs(const CommandLine& command, const std::
 std::optional<std::string> MakeOutputFolders(const CommandLine& command)
 {
     if (auto failure = MakeFolder("--export", command.options.exportDir))
+        return failure;
+    if (auto failure = MakeFolder("--prepared", command.options.preparedDir))
         return failure;
     return MakeFolder("--explain", command.options.explainDir);
 }

@@ -1,6 +1,7 @@
 #include "cli/PhotoJob.h"
 
 #include "check/CheckSequence.h"
+#include "check/PreparedCheck.h"
 #include "report/CheckReport.h"
 #include "report/ExportWriter.h"
 #include "report/explain/ExplanationPng.h"
@@ -31,18 +32,25 @@ void Export(const std::filesystem::path& file, const std::string& stem, const Ba
         report.errors.push_back(WriteError(file, "not exported to", target, outcome.error));
 }
 
+// An output of the photo under `target`, kept unless --force, its path in the report's `field`.
+void WriteOutput(const std::filesystem::path& file, const std::filesystem::path& target,
+                 std::span<const unsigned char> bytes, const BatchOptions& options, const char* field,
+                 const char* failure, PhotoReport& report)
+{
+    WriteOutcome outcome = options.replaceExisting ? WriteFileAtomically(target, {bytes})
+                                                   : WriteNewFileAtomically(target, {bytes});
+    if (outcome.ok)
+        report.json[field] = target.string();
+    else
+        report.errors.push_back(WriteError(file, failure, target, outcome.error));
+}
+
 void Explain(const std::filesystem::path& file, const std::string& stem, const BatchOptions& options,
              const CheckResult& result, PhotoReport& report)
 {
     const std::vector<unsigned char> png = ExplanationPng(result, file.filename().string());
-
-    const auto target = *options.explainDir / (stem + ".png");
-    WriteOutcome outcome =
-        options.replaceExisting ? WriteFileAtomically(target, {png}) : WriteNewFileAtomically(target, {png});
-    if (outcome.ok)
-        report.json["explanation"] = target.string();
-    else
-        report.errors.push_back(WriteError(file, "no explanation written to", target, outcome.error));
+    WriteOutput(file, *options.explainDir / (stem + ".png"), png, options, "explanation",
+                "no explanation written to", report);
 }
 
 } // namespace
@@ -54,13 +62,17 @@ PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& o
     checkOptions.cascadePath = options.cascadePath;
     checkOptions.preloadedCascade = cascade;
     checkOptions.marked = options.marked;
-    const CheckResult result = RunCheckSequence(file, checkOptions);
+    const CheckResult result =
+        options.prepare ? RunPreparedCheck(file, checkOptions) : RunCheckSequence(file, checkOptions);
 
     PhotoReport report;
     report.verdict = result.verdict;
     report.json = CheckReportJson(file.string(), result);
     report.line = CheckReportLine(file.string(), result);
     try {
+        if (options.preparedDir && result.prepared)
+            WriteOutput(file, *options.preparedDir / (outputStem + ".jpg"), result.prepared->jpeg, options,
+                        "prepared_file", "prepared photo not kept in", report);
         if (options.exportDir && IsAccepted(result.verdict))
             Export(file, outputStem, options, result, report);
         if (options.explainDir)

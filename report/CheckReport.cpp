@@ -56,6 +56,14 @@ nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResul
         json["crop"] = RectJson(*result.crop);
     if (!result.workingJpeg.empty())
         json["normalised_bytes"] = result.workingJpeg.size();
+    if (const auto& prepared = result.prepared)
+        json["prepared"] = {{"original_bytes", prepared->originalBytes},
+                            {"original_width", prepared->originalSize.width},
+                            {"original_height", prepared->originalSize.height},
+                            {"bytes", prepared->jpeg.size()},
+                            {"width", prepared->size.width},
+                            {"height", prepared->size.height},
+                            {"quality", prepared->quality}};
     return json;
 }
 
@@ -64,6 +72,8 @@ std::string CheckReportLine(const std::string& file, const CheckResult& result)
     std::string line = EscapedField(file) + '\t' + std::string(VerdictName(result.verdict));
     if (!result.message.text.empty())
         line += '\t' + result.message.text;
+    if (result.prepared)
+        line += "\tprepared from " + std::to_string(result.prepared->originalBytes) + " bytes";
     return line;
 }
 

@@ -1,5 +1,6 @@
 #include "check/CheckSequence.h"
 #include "files/ExportLayout.h"
+#include "tests/check/LargePhotos.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -27,20 +28,6 @@ Bytes WithTrailer(Bytes bytes, const char (&trailer)[9])
 {
     bytes.insert(bytes.end(), trailer, trailer + 8);
     return bytes;
-}
-
-// The SOF0 dimensions of a baseline JPEG replaced: the decoder would fill the missing rows.
-Bytes DeclaringSize(Bytes jpeg, int width, int height)
-{
-    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-            jpeg[i + 5] = height >> 8;
-            jpeg[i + 6] = height & 0xFF;
-            jpeg[i + 7] = width >> 8;
-            jpeg[i + 8] = width & 0xFF;
-            break;
-        }
-    return jpeg;
 }
 
 struct IntakeCase {

@@ -4,6 +4,7 @@
 #include "check/PreparedCheck.h"
 #include "check/ReducedDecode.h"
 #include "files/ExportLayout.h"
+#include "tests/check/LargePhotos.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -21,42 +22,6 @@ using namespace pravik::test;
 CheckOptions Options()
 {
     return {InstalledCascade(), nullptr, std::nullopt};
-}
-
-// A test photograph scaled up to about `megapixels`, with sensor-like noise of `noise` levels so
-// that its JPEG takes the bytes a camera's would.
-cv::Mat ScaledUp(const std::string& name, double megapixels, double noise = 0)
-{
-    cv::Mat photo = cv::imread(TestPhotograph(name).string(), cv::IMREAD_ANYCOLOR);
-    const double scale = std::sqrt(megapixels * 1e6 / photo.total());
-    cv::Mat large;
-    cv::resize(photo, large, {}, scale, scale, cv::INTER_CUBIC);
-    if (noise > 0) {
-        cv::Mat grain(large.size(), CV_MAKETYPE(CV_16S, large.channels()));
-        cv::randn(grain, 0, noise);
-        cv::Mat sum;
-        large.convertTo(sum, grain.type());
-        sum += grain;
-        sum.convertTo(large, large.type());
-    }
-    return large;
-}
-
-Bytes Jpeg(const cv::Mat& image, int quality, bool progressive = false)
-{
-    Bytes bytes;
-    cv::imencode(".jpg", image, bytes,
-                 {cv::IMWRITE_JPEG_QUALITY, quality, cv::IMWRITE_JPEG_PROGRESSIVE, progressive});
-    return bytes;
-}
-
-// White padding either side, so that a portrait becomes a landscape photo.
-cv::Mat Widened(const cv::Mat& image)
-{
-    cv::Mat wide;
-    const int side = image.rows * 2 / 3 - image.cols / 2;
-    cv::copyMakeBorder(image, wide, 0, 0, side, side, cv::BORDER_CONSTANT, cv::Scalar::all(255));
-    return wide;
 }
 
 struct LargePhoto {
@@ -139,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LargePhoto{"12 MP portrait", [] { return Jpeg(ScaledUp("id_white_01.jpg", 12), 95); }, 0},
         LargePhoto{"48 MP portrait", [] { return Jpeg(ScaledUp("id_white_02.jpg", 48), 95); }, 0},
-        LargePhoto{"2 MB phone JPEG", [] { return Jpeg(ScaledUp("id_white_03.jpg", 12, 4), 92); }, 2 * MB},
+        LargePhoto{"2 MB phone JPEG", PhoneJpeg, 2 * MB},
         LargePhoto{"10 MB camera JPEG", [] { return Jpeg(ScaledUp("id_white_04.jpg", 48, 4), 94); }, 10 * MB},
         LargePhoto{"12 MP landscape", [] { return Jpeg(Widened(ScaledUp("id_white_05.jpg", 7)), 95); }, 0},
         LargePhoto{"12 MP landscape without a face", [] { return Jpeg(ScaledUp("noface_cat.jpg", 12), 95); },
@@ -233,47 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
         Unprepared{"a 9 MP PNG, over today's decode bound", [] { return Encode(Solid(3000, 3000), ".png"); },
                    PrepareOutcome::OutOfBounds, Verdict::Load}));
 
-// The SOF dimensions of a baseline or progressive JPEG replaced.
-Bytes DeclaringSize(Bytes jpeg, int width, int height)
-{
-    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = height >> 8;
-            jpeg[i + 6] = height & 0xFF;
-            jpeg[i + 7] = width >> 8;
-            jpeg[i + 8] = width & 0xFF;
-            break;
-        }
-    return jpeg;
-}
-
-Bytes PaddedTo(Bytes bytes, std::size_t length)
-{
-    bytes.resize(length, 0);
-    return bytes;
-}
-
-// A progressive JPEG whose first scan is repeated up to `length` bytes: each repeat makes the
-// decoder walk the whole image once more.
-Bytes RepeatingItsFirstScan(const Bytes& progressive, std::size_t length)
-{
-    auto isMarker = [&](std::size_t i) {
-        const unsigned char code = progressive[i + 1];
-        return progressive[i] == 0xFF && code != 0 && (code < 0xD0 || code > 0xD7);
-    };
-    std::size_t first = 2;
-    while (!(progressive[first] == 0xFF && progressive[first + 1] == 0xDA))
-        ++first;
-    std::size_t end = first + 2;
-    while (!isMarker(end))
-        ++end;
-    Bytes bomb(progressive.begin(), progressive.begin() + end);
-    while (bomb.size() + (end - first) + 2 <= length)
-        bomb.insert(bomb.end(), progressive.begin() + first, progressive.begin() + end);
-    bomb.insert(bomb.end(), {0xFF, 0xD9});
-    return bomb;
-}
-
 struct Bomb {
     const char* what;
     std::function<Bytes()> file;
@@ -308,21 +232,12 @@ TEST_P(BombTest, RefusedOrPreparedWithinTheBounds)
 INSTANTIATE_TEST_SUITE_P(
     Bombs, BombTest,
     testing::Values(
-        Bomb{"a declared 100 MP JPEG of 40 KB",
-             [] { return PaddedTo(DeclaringSize(Jpeg(Solid(400, 400), 90), 10000, 10000), 40'000); },
-             ReducedDecodeStatus::Decoded},
+        Bomb{"a declared 100 MP JPEG of 40 KB", HundredMegapixelsIn40KB, ReducedDecodeStatus::Decoded},
         Bomb{"a row over 100 MP",
              [] { return PaddedTo(DeclaringSize(Jpeg(Solid(400, 400), 90), 10000, 10001), 40'000); },
              ReducedDecodeStatus::OutOfBounds},
-        Bomb{"a 65500 x 65500 header",
-             [] { return PaddedTo(DeclaringSize(Jpeg(Solid(400, 400), 90), 65500, 65500), 40'000); },
-             ReducedDecodeStatus::OutOfBounds},
-        Bomb{"a progressive JPEG of many scans at 40 MB",
-             [] {
-                 return RepeatingItsFirstScan(Jpeg(ScaledUp("id_white_01.jpg", 12, 4), 95, true),
-                                              kMaxPrepareBytes);
-             },
-             ReducedDecodeStatus::OutOfBounds},
+        Bomb{"a 65500 x 65500 header", Header65500Square, ReducedDecodeStatus::OutOfBounds},
+        Bomb{"a progressive JPEG of many scans at 40 MB", ManyScansAt40MB, ReducedDecodeStatus::OutOfBounds},
         Bomb{"a 12 MP progressive JPEG", [] { return Jpeg(ScaledUp("id_white_01.jpg", 12, 4), 95, true); },
              ReducedDecodeStatus::Decoded},
         Bomb{"a 17 MP progressive JPEG, whose coefficients outgrow the bound",
