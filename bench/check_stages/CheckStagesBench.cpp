@@ -6,11 +6,16 @@
 #include "check/NormalisePortrait.h"
 #include "check/PhotoDecoder.h"
 #include "check/PhotoFile.h"
+#include "check/PreparePhoto.h"
+#include "check/ReducedDecode.h"
 #include "files/ProgramDirectory.h"
 #include "files/WorkingJpeg.h"
 
+#include "tests/check/LargePhotos.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -102,6 +107,38 @@ void CropAndEncode(benchmark::State& state)
     }
 }
 BENCHMARK(CropAndEncode)->Unit(benchmark::kMillisecond);
+
+// A 12-megapixel phone JPEG of about 3 MB: prepared (decoded reduced, shrunk and encoded to fit),
+// against WholeCheck above.
+void PreparePhoneJpeg(benchmark::State& state)
+{
+    const pravik::test::Bytes phone = pravik::test::PhoneJpeg();
+    for (auto _ : state) {
+        auto prepared = pravik::PreparePhoto(phone);
+        if (prepared.outcome != pravik::PrepareOutcome::Prepared)
+            state.SkipWithError("the phone JPEG was not prepared");
+        benchmark::DoNotOptimize(prepared);
+    }
+    state.counters["input_MB"] = phone.size() / 1e6;
+}
+BENCHMARK(PreparePhoneJpeg)->Unit(benchmark::kMillisecond);
+
+// The same JPEG decoded through libjpeg's DCT scaling, and at its full size.
+void DecodePhoneJpegReduced(benchmark::State& state)
+{
+    const pravik::test::Bytes phone = pravik::test::PhoneJpeg();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pravik::DecodeReduced(phone));
+}
+BENCHMARK(DecodePhoneJpegReduced)->Unit(benchmark::kMillisecond);
+
+void DecodePhoneJpegFull(benchmark::State& state)
+{
+    const pravik::test::Bytes phone = pravik::test::PhoneJpeg();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cv::imdecode(phone, cv::IMREAD_ANYCOLOR));
+}
+BENCHMARK(DecodePhoneJpegFull)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

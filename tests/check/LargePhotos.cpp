@@ -83,7 +83,7 @@ Bytes RepeatingItsFirstScan(const Bytes& progressive, std::size_t length)
 
 Bytes PhoneJpeg()
 {
-    return Jpeg(ScaledUp("id_white_01.jpg", 12, 5), 92);
+    return Jpeg(ScaledUp("id_white_01.jpg", 12, 6), 93);
 }
 
 Bytes HundredMegapixelsIn40KB()
