@@ -48,6 +48,7 @@ const char* OutcomeName(pravik::PrepareOutcome outcome)
 void Measure(benchmark::State& state, const pravik::test::Bytes& input,
              const std::function<std::string(const pravik::test::Bytes&)>& run)
 {
+    cv::setNumThreads(1);
     ResetPeak();
     const long before = StatusKilobytes("VmRSS");
     for (auto _ : state)
@@ -56,7 +57,7 @@ void Measure(benchmark::State& state, const pravik::test::Bytes& input,
     state.counters["peak_MB"] = (StatusKilobytes("VmHWM") - before) / 1e3;
 }
 
-void Prepare(benchmark::State& state, const std::function<pravik::test::Bytes()>& make)
+void Prepare(benchmark::State& state, pravik::test::Bytes (*make)())
 {
     Measure(state, make(),
             [](const auto& bytes) { return OutcomeName(pravik::PreparePhoto(bytes).outcome); });
@@ -80,29 +81,23 @@ pravik::test::Bytes ProgressivePhoneJpeg()
     return pravik::test::Jpeg(pravik::test::ScaledUp("id_white_01.jpg", 12, 4), 95, true);
 }
 
+using namespace pravik::test;
+BENCHMARK_CAPTURE(Prepare, phone_12_MP, PhoneJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Prepare, camera_48_MP, CameraJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Prepare, progressive_12_MP, ProgressivePhoneJpeg)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Prepare, declares_100_MP_in_40_KB, HundredMegapixelsIn40KB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Prepare, declares_65500_square, Header65500Square)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Prepare, progressive_many_scans_40_MiB, ManyScansAt40MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(DecodeWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
-int main(int argc, char** argv)
-{
-    cv::setNumThreads(1);
-    using namespace pravik::test;
-    const std::pair<const char*, std::function<Bytes()>> inputs[] = {
-        {"phone 12 MP", PhoneJpeg},
-        {"camera 48 MP", CameraJpeg},
-        {"progressive 12 MP", ProgressivePhoneJpeg},
-        {"declares 100 MP in 40 KB", HundredMegapixelsIn40KB},
-        {"declares 65500 x 65500", Header65500Square},
-        {"progressive, many scans, 40 MiB", ManyScansAt40MB},
-    };
-    for (const auto& [name, make] : inputs)
-        benchmark::RegisterBenchmark(name, Prepare, make)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("phone 12 MP decoded whole", DecodeWhole)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
