@@ -23,6 +23,27 @@ def follow(doc, node):
     return node
 
 
+def refs(node):
+    if isinstance(node, dict):
+        if "$ref" in node:
+            yield node["$ref"]
+        for value in node.values():
+            yield from refs(value)
+    elif isinstance(node, list):
+        for value in node:
+            yield from refs(value)
+
+
+def broken_refs(doc):
+    broken = []
+    for ref in refs(doc):
+        try:
+            follow(doc, {"$ref": ref})
+        except (KeyError, TypeError):
+            broken.append(f"{ref}: names nothing in the description")
+    return broken
+
+
 def media_type(doc_content, content_type):
     base = content_type.split(";")[0].strip().lower()
     if base in doc_content:
@@ -106,6 +127,10 @@ def main():
     records = sorted(glob.glob(os.path.join(folder, "*.json")))
     if not records:
         print(f"no answers recorded in {folder}")
+        return 1
+    broken = broken_refs(doc)
+    if broken:
+        print("\n".join(broken))
         return 1
     problems = []
     answered = set()
