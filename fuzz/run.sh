@@ -20,9 +20,11 @@ for fuzzer in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   echo "== $name for $seconds s"
   log=$build/fuzz-$name.log
-  # One input may take 10 s, and no single allocation may exceed 300 MB, even under ASan.
+  # One input may take 10 s, and no single allocation may exceed 300 MB, even under ASan. Inputs
+  # that take long (the largest images the bounds allow) are picked less often, not dropped.
   if ! "$fuzzer" -max_total_time="$seconds" -max_len=32768 -timeout=10 -malloc_limit_mb=300 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$name-" \
+      -entropic_scale_per_exec_time=1 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/fuzz-crashes/$name-" \
       "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -n 80 "$log"
     echo "$name failed; its input is in $build/fuzz-crashes" >&2
