@@ -2,6 +2,11 @@
 // does before its rules, without the face detection that makes the whole check slow to fuzz. The
 // readers and the decoder must agree, and nothing over the bounds may be decoded, down to the
 // largest block the decoder asks for.
+//
+// An image within the bounds but larger than kDecodeBudget is read and bounded, not decoded: a few
+// hundred bytes can declare 8 Mpx in 25 scans, which takes the decoder a second, and the fuzzer
+// would spend most of its time there. The decoder is not instrumented, so such inputs teach it
+// nothing that small ones do not; the check fuzzer still decodes them.
 #include "check/PhotoDecoder.h"
 #include "files/ExportLayout.h"
 #include "fuzz/DecodeInvariants.h"
@@ -10,6 +15,7 @@
 
 #include <sanitizer/allocator_interface.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -18,9 +24,16 @@ namespace {
 using namespace pravik;
 using fuzz::Require;
 
-// A decoded pixel takes at most 8 bytes (four 16-bit samples), and so does the largest tile or
-// strip that the bounds let through; the slack is for the decoders' own tables.
-constexpr std::size_t kLargestAllowedBlock = kMaxDecodedPixels * 8 + (std::size_t{1} << 20);
+// The largest block the decoder may ask for: 8 bytes a pixel (four 16-bit samples) of the image or
+// of its largest tile or strip, when the bounds let it be decoded, and a megabyte for its tables.
+std::uint64_t LargestAllowedBlock(const std::optional<DeclaredImage>& image)
+{
+    std::uint64_t pixels =
+        image && WithinDecodeBounds(*image) ? std::max(image->width * image->height, image->blockPixels) : 0;
+    return pixels * 8 + (std::uint64_t{1} << 20);
+}
+
+constexpr std::uint64_t kDecodeBudget = 2'000'000; // pixels times scans
 
 std::atomic<std::size_t> g_largestBlock{0};
 
@@ -45,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= kPhotoFileSizeLimit)
         return 0;
     std::span<const unsigned char> bytes(data, size);
+    if (auto image = ReadDeclaredImage(bytes);
+        image && WithinDecodeBounds(*image)
+        && image->width * image->height * static_cast<std::uint64_t>(std::max(image->scans, 1))
+               > kDecodeBudget)
+        return 0;
     const fuzz::DeclaredInput declared = fuzz::ReadDeclared(bytes);
 
     g_largestBlock = 0;
@@ -54,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) { // cv::Exception, std::bad_alloc: the check's library error
         return 0;
     }
-    Require(g_largestBlock <= kLargestAllowedBlock,
-            "the decoder allocates no block larger than the bounds allow");
+    Require(g_largestBlock <= LargestAllowedBlock(declared.declared),
+            "the decoder allocates no block larger than the declared image within the bounds");
     fuzz::RequireDecodedAsDeclared(declared, decoded.image);
     if (!decoded.image.empty())
         Require(decoded.decodedChannels == 1 || decoded.decodedChannels == 3 || decoded.decodedChannels == 4,

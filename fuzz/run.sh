@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 seconds=${2:-60}
+# A libFuzzer leak check between two inputs hits the LeakSanitizer fault that scripts/test.sh
+# describes about once in a few hundred processes; it ends in "deadly signal" and an empty input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0
 seeds=()
 for dir in tests/fixtures tests/photos; do
   [ -d "$dir" ] && seeds+=("$dir")
@@ -20,11 +23,9 @@ for fuzzer in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   echo "== $name for $seconds s"
   log=$build/fuzz-$name.log
-  # One input may take 10 s, and no single allocation may exceed 300 MB, even under ASan. Inputs
-  # that take long (the largest images the bounds allow) are picked less often, not dropped.
+  # One input may take 10 s, and no single allocation may exceed 300 MB, even under ASan.
   if ! "$fuzzer" -max_total_time="$seconds" -max_len=32768 -timeout=10 -malloc_limit_mb=300 \
-      -entropic_scale_per_exec_time=1 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/fuzz-crashes/$name-" \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-crashes/$name-" \
       "$corpus" "${seeds[@]}" >"$log" 2>&1; then
     tail -n 80 "$log"
     echo "$name failed; its input is in $build/fuzz-crashes" >&2

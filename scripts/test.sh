@@ -19,7 +19,10 @@ bash tests/kubernetes/validate.sh
 asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
 PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \
   -DPRAVIK_BUILD_BENCH=OFF "$werror"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# LeakSanitizer of clang 14 can take a dynamic TLS block that starts 16 bytes into a page for one
+# with a glibc 2.19 header and scan a wild range: its tracer dies and the process aborts without a
+# report. Not intercepting __tls_get_addr leaves those blocks to the heap scan.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
