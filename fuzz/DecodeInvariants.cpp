@@ -1,5 +1,6 @@
 #include "fuzz/DecodeInvariants.h"
 
+#include "check/JpegSignature.h"
 #include "fuzz/FuzzScratch.h"
 #include "fuzz/Invariant.h"
 
@@ -11,11 +12,6 @@
 namespace pravik::fuzz {
 
 namespace {
-
-bool HasJpegSignature(std::span<const unsigned char> bytes)
-{
-    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
 
 cv::Mat InThreeChannels(cv::Mat decoded)
 {

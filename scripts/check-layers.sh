@@ -16,7 +16,7 @@ declare -A may_include=(
   [ui]="ui workflow check files"
   [app]="app ui workflow check files"
   [fuzz]="fuzz serve cli report workflow check files"
-  [bench]="bench serve cli report workflow check files"
+  [bench]="bench tests serve cli report workflow check files"
 )
 project="files check report workflow cli serve ui app fuzz bench tests res"
 no_qt="files check report workflow cli serve fuzz bench"
