@@ -39,3 +39,13 @@ void Require(bool holds, const char* invariant)
 }
 
 } // namespace pravik::fuzz
+
+// Every fuzzer calls Require, so this object, and with it these defaults, is in each of them.
+// LeakSanitizer of clang 14 takes a dynamic TLS block that starts 16 bytes into a page for one with
+// a glibc 2.19 header and scans the wild range it reads there; its tracer dies during libFuzzer's
+// leak check between two inputs, which ends in "deadly signal" with an empty input and no report.
+// Left unintercepted, those blocks are scanned as the heap they are. ASAN_OPTIONS still override.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}

@@ -6,9 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 seconds=${2:-60}
-# A libFuzzer leak check between two inputs hits the LeakSanitizer fault that scripts/test.sh
-# describes about once in a few hundred processes; it ends in "deadly signal" and an empty input.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0
 seeds=()
 for dir in tests/fixtures tests/photos; do
   [ -d "$dir" ] && seeds+=("$dir")
