@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         LargePhoto{"12 MP portrait", [] { return Jpeg(ScaledUp("id_white_01.jpg", 12), 95); }, 0},
         LargePhoto{"48 MP portrait", [] { return Jpeg(ScaledUp("id_white_02.jpg", 48), 95); }, 0},
         LargePhoto{"2 MB phone JPEG", PhoneJpeg, 2 * MB},
-        LargePhoto{"10 MB camera JPEG", [] { return Jpeg(ScaledUp("id_white_04.jpg", 48, 4), 94); }, 10 * MB},
+        LargePhoto{"10 MB camera JPEG", [] { return Jpeg(ScaledUp("id_white_04.jpg", 24, 6), 96); }, 10 * MB},
         LargePhoto{"12 MP landscape", [] { return Jpeg(Widened(ScaledUp("id_white_05.jpg", 7)), 95); }, 0},
         LargePhoto{"12 MP landscape without a face", [] { return Jpeg(ScaledUp("noface_cat.jpg", 12), 95); },
                    0},
