@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  libboost-dev libgmime-3.0-dev libsystemd-dev wrk lua5.1 curl
+  libboost-dev libsystemd-dev wrk lua5.1 curl
   fonts-wqy-zenhei
   xvfb xauth time
   clang libclang-rt-14-dev clang-format

@@ -4,6 +4,7 @@
 #include "report/ExportedPhoto.h"
 #include "report/JsonLine.h"
 #include "report/explain/ExplanationPng.h"
+#include "serve/PhotoUpload.h"
 
 namespace pravik {
 
@@ -27,8 +28,9 @@ nlohmann::ordered_json ResultJson(const CheckResult& result, const std::optional
 
 Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name)
 {
-    return {200, "application/json", Dump(ResultJson(result, name)),
-            std::string(VerdictName(result.verdict))};
+    return {
+        200, "application/json", Dump(ResultJson(result, name)), std::string(VerdictName(result.verdict)), {},
+        {}};
 }
 
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name)
@@ -39,26 +41,40 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
         return answer;
     }
     const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
-    return {200, "image/jpeg", std::string(bytes.begin(), bytes.end()),
-            std::string(VerdictName(result.verdict))};
+    return {200,
+            "image/jpeg",
+            std::string(bytes.begin(), bytes.end()),
+            std::string(VerdictName(result.verdict)),
+            {},
+            {}};
+}
+
+Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name)
+{
+    switch (route) {
+    case Route::Export: return ExportAnswer(result, name);
+    case Route::Explain: return ExplainAnswer(result, name.value_or(kUnnamedUpload));
+    default: return CheckAnswer(result, name);
+    }
 }
 
 Answer ExplainAnswer(const CheckResult& result, const std::string& name)
 {
     const std::vector<unsigned char> png = ExplanationPng(result, name);
-    return {200, "image/png", std::string(png.begin(), png.end()), std::string(VerdictName(result.verdict))};
+    return {200, "image/png", std::string(png.begin(), png.end()), std::string(VerdictName(result.verdict)),
+            {},  {}};
 }
 
 Answer ErrorAnswer(int status, const std::string& text)
 {
     nlohmann::ordered_json json;
     json["error"] = text;
-    return {status, "application/json", Dump(json), std::nullopt};
+    return {status, "application/json", Dump(json), std::nullopt, {}, {}};
 }
 
 Answer TextAnswer(int status, std::string text)
 {
-    return {status, "text/plain; charset=utf-8", std::move(text), std::nullopt};
+    return {status, "text/plain; charset=utf-8", std::move(text), std::nullopt, {}, {}};
 }
 
 } // namespace pravik

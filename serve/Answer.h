@@ -1,18 +1,23 @@
 #pragma once
 
 #include "check/CheckSequence.h"
+#include "serve/Routes.h"
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pravik {
 
 // What a request is answered with, before it is put on the wire.
 struct Answer {
     int status = 200;
-    std::string contentType = "application/json";
+    std::string contentType = "application/json"; // none when empty
     std::string body;
     std::optional<std::string> verdict; // the check's verdict, for the Pravik-Verdict header and the log
+    std::vector<std::pair<std::string, std::string>> headers; // more, for this answer alone
+    std::vector<std::string> decoderMessages;                 // for the log
 };
 
 // The JSON that pravik-check --json prints for the photo, `file` the uploaded name or null.
@@ -24,6 +29,9 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
 // Why the check ended as it did, drawn as pravik-check --explain draws it: 200 image/png whatever
 // the verdict. `name` is the file name the drawing shows.
 Answer ExplainAnswer(const CheckResult& result, const std::string& name);
+
+// The answer of a route that takes a photo.
+Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name);
 
 // {"error": text}
 Answer ErrorAnswer(int status, const std::string& text);

@@ -2,34 +2,48 @@
 
 #include "serve/Answer.h"
 #include "serve/BoundedBody.h"
-#include "serve/PhotoUpload.h"
+#include "serve/ConnectionRegistry.h"
+#include "serve/RequestRules.h"
+#include "serve/Response.h"
 #include "serve/Routes.h"
 #include "serve/Service.h"
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/buffer_body.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace pravik {
 
-// One client connection: reads requests one after the other, each within its time limits, hands
-// photo checks to the workers and answers in order. Everything runs on the connection's strand.
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
-public:
-    HttpSession(boost::asio::ip::tcp::socket socket, Service& service);
-    ~HttpSession();
+// What a session needs of its stream beyond reading and writing: deadlines and closing. A TCP
+// connection has them; an in-memory stream, as the fuzzer drives, does without deadlines.
+template <class Stream>
+struct StreamOps;
 
+// One client connection: reads requests one after the other, each within its time limits, hands
+// photo checks to the workers and answers in order. Everything runs on the stream's executor, a
+// strand where several threads serve the connections.
+template <class Stream>
+class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession<Stream>> {
+public:
+    // `client` names the peer's address, for the cap per client.
+    HttpSession(Stream stream, Service& service, Listener listener);
+    ~HttpSession() override;
+
+    // Reads the first request; the registry must have admitted the session.
     void Start();
-    // Finishes the request in flight, if any, and closes the connection.
-    void Drain();
+    void Drain() override;
+    void Evict() override;
 
 private:
     using Parser = boost::beast::http::request_parser<boost::beast::http::buffer_body>;
-    using Response = boost::beast::http::response<boost::beast::http::string_body>;
+    using Ops = StreamOps<Stream>;
 
     void ReadHeader();
     void OnHeader(boost::beast::error_code error);
@@ -37,20 +51,29 @@ private:
     void ReadBodyPart();
     void OnBodyPart(boost::beast::error_code error);
     void Dispatch();
-    void Check(UploadedPhoto photo);
+    void SubmitCheck();
+    void GiveSizeVerdict(std::uint64_t length);
+    // Runs `job` in a worker and answers with what it gives, closing the connection after it when
+    // `close`; 503 at once when the queue is full.
+    void Submit(std::function<Answer(cv::CascadeClassifier*)> job, bool close);
     void Respond(Answer answer, bool close = false);
     void OnWritten(boost::beast::error_code error, bool close);
-    void Log(int status, const std::optional<std::string>& verdict);
+    void LingerThenClose();
+    void Linger(std::size_t dropped);
+    void CloseUnanswered(const char* reason);
+    void Log(int status, const Answer* answer, const char* closed = nullptr);
     void Close();
 
-    boost::beast::tcp_stream m_stream;
+    Stream m_stream;
     Service& m_service;
+    Listener m_listener;
     boost::beast::flat_buffer m_buffer;
     std::optional<Parser> m_parser;
     std::array<char, 16 * 1024> m_part;
     BoundedBody m_body;
-    std::size_t m_bodyLength = 0; // of the request being answered
-    Route m_route = Route::Unknown;
+    std::size_t m_bodyLength = 0; // of the request being answered, for the log
+    HeaderDecision m_decision;
+    RequestFacts m_facts;
     std::chrono::steady_clock::time_point m_started;
     unsigned m_requests = 0;
     bool m_busy = false; // from a request's headers to its answer

@@ -1,9 +1,22 @@
 #include "serve/Metrics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 namespace pravik {
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string Exact(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
 
 void Metrics::CountRequest(const std::string& route, int status, double seconds)
 {
@@ -35,6 +48,12 @@ void Metrics::CountRefusedConnection()
     ++m_refusedConnections;
 }
 
+void Metrics::CountUnanswered(const std::string& reason)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_unanswered[reason];
+}
+
 std::string Metrics::Render(const Gauges& gauges) const
 {
     std::lock_guard lock(m_mutex);
@@ -61,7 +80,8 @@ std::string Metrics::Render(const Gauges& gauges) const
         }
         out << "pravik_request_duration_seconds_bucket{route=\"" << route << "\",le=\"+Inf\"} "
             << histogram.count << '\n'
-            << "pravik_request_duration_seconds_sum{route=\"" << route << "\"} " << histogram.sum << '\n'
+            << "pravik_request_duration_seconds_sum{route=\"" << route << "\"} " << Exact(histogram.sum)
+            << '\n'
             << "pravik_request_duration_seconds_count{route=\"" << route << "\"} " << histogram.count << '\n';
     }
 
@@ -73,7 +93,11 @@ std::string Metrics::Render(const Gauges& gauges) const
            "# TYPE pravik_refused_connections_total counter\n"
            "pravik_refused_connections_total "
         << m_refusedConnections << '\n'
-        << "# HELP pravik_queue_length Checks waiting for a worker.\n"
+        << "# HELP pravik_unanswered_closes_total Connections closed without an answer, by reason.\n"
+           "# TYPE pravik_unanswered_closes_total counter\n";
+    for (const auto& [reason, count] : m_unanswered)
+        out << "pravik_unanswered_closes_total{reason=\"" << reason << "\"} " << count << '\n';
+    out << "# HELP pravik_queue_length Checks waiting for a worker.\n"
            "# TYPE pravik_queue_length gauge\n"
            "pravik_queue_length "
         << gauges.queueLength << '\n'

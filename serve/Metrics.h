@@ -22,6 +22,9 @@ public:
     void CountCheck(const std::string& verdict);
     void CountRefusedBusy();
     void CountRefusedConnection();
+    // A connection closed with a request unanswered, or refused or evicted before one: the reason
+    // is one of a few fixed words.
+    void CountUnanswered(const std::string& reason);
 
     std::string Render(const Gauges& gauges) const;
 
@@ -40,6 +43,7 @@ private:
     std::map<std::string, Histogram> m_latency;
     std::uint64_t m_refusedBusy = 0;
     std::uint64_t m_refusedConnections = 0;
+    std::map<std::string, std::uint64_t> m_unanswered;
 };
 
 } // namespace pravik

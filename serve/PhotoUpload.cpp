@@ -1,7 +1,7 @@
 #include "serve/PhotoUpload.h"
 
 #include "files/ExportLayout.h"
-#include "serve/MultipartForm.h"
+#include "serve/FormData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,22 +46,22 @@ std::size_t BytesToHold(UploadKind kind, std::size_t maxBody)
 std::variant<UploadedPhoto, UploadRefusal> ReadUpload(std::string_view contentType, BoundedBody body)
 {
     switch (UploadKindOf(contentType)) {
-    case UploadKind::Raw: {
-        const std::size_t length = body.Length();
-        return UploadedPhoto{body.TakeBytes(), length, std::nullopt};
-    }
+    case UploadKind::Raw: return UploadedPhoto{body.TakeBytes(), std::nullopt};
     case UploadKind::Form: {
         auto found = FindFormFile(contentType, body.Bytes(), kPhotoField);
         if (auto* error = std::get_if<std::string>(&found))
             return UploadRefusal{400, *error};
         FormFile& file = std::get<FormFile>(found);
-        const std::size_t length = file.bytes.size();
-        return UploadedPhoto{std::move(file.bytes), length, std::move(file.filename)};
+        return UploadedPhoto{std::move(file.bytes), std::move(file.filename)};
     }
     case UploadKind::Unsupported: break;
     }
-    return UploadRefusal{415,
-                         "send the photo as image/jpeg, application/octet-stream or multipart/form-data"};
+    return UploadRefusal{415, UnsupportedUploadError()};
+}
+
+std::string UnsupportedUploadError()
+{
+    return "send the photo as image/jpeg, application/octet-stream or multipart/form-data";
 }
 
 } // namespace pravik

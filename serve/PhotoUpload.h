@@ -17,13 +17,15 @@ enum class UploadKind {
 
 UploadKind UploadKindOf(std::string_view contentType);
 
+// The name that stands for an upload without one in the messages that name the file.
+inline constexpr const char* kUnnamedUpload = "上传的照片";
+
 // How much of a body to hold. A raw photo is held only as far as the size rule can pass it; a
 // form is held whole, up to the body cap, since the photo can stand anywhere in it.
 std::size_t BytesToHold(UploadKind kind, std::size_t maxBody);
 
 struct UploadedPhoto {
-    std::string bytes; // whole, or cut short when `length` alone fails the size rule
-    std::size_t length = 0;
+    std::string bytes;
     std::optional<std::string> name; // the form's file name
 };
 
@@ -32,6 +34,9 @@ struct UploadRefusal {
     std::string error;
 };
 
+// The photo of a body read whole. A form is parsed here, in a worker, never on an I/O thread.
 std::variant<UploadedPhoto, UploadRefusal> ReadUpload(std::string_view contentType, BoundedBody body);
+
+std::string UnsupportedUploadError();
 
 } // namespace pravik

@@ -39,10 +39,14 @@ void LogRequest(std::FILE* out, const RequestRecord& record)
     nlohmann::ordered_json json;
     json["time"] = Now();
     json["route"] = record.route;
-    json["status"] = record.status;
+    json["status"] = record.closed ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(record.status);
     json["verdict"] = record.verdict ? nlohmann::ordered_json(*record.verdict) : nullptr;
     json["bytes"] = record.bytes;
     json["ms"] = std::round(record.milliseconds * 10) / 10;
+    if (record.closed)
+        json["closed"] = *record.closed;
+    if (!record.decoder.empty())
+        json["decoder"] = record.decoder;
     WriteLine(out, json);
 }
 

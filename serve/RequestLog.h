@@ -3,15 +3,18 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pravik {
 
 struct RequestRecord {
     std::string route; // the route's name, or "other"
-    int status = 0;
+    int status = 0;    // none when `closed`
     std::optional<std::string> verdict;
     std::size_t bytes = 0; // of the request body
     double milliseconds = 0;
+    std::optional<std::string> closed; // why the connection ended before an answer
+    std::vector<std::string> decoder;  // libjpeg's messages about the photo
 };
 
 // One JSON line per request; never the photo, nor anything of the client's but the byte count.

@@ -1,5 +1,7 @@
 #include "serve/Routes.h"
 
+#include <boost/beast/core/string.hpp>
+
 #include <array>
 #include <utility>
 
@@ -20,20 +22,49 @@ constexpr std::array<std::pair<std::string_view, Route>, 10> kRoutes = {{
     {"/openapi.json", Route::OpenApi},
 }};
 
+// The path of an absolute-form target: what follows its authority.
+std::string_view OriginForm(std::string_view target)
+{
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (target.size() >= scheme.size()
+            && boost::beast::iequals(target.substr(0, scheme.size()), scheme)) {
+            const auto path = target.find('/', scheme.size());
+            return path == std::string_view::npos ? std::string_view("/") : target.substr(path);
+        }
+    }
+    return target;
+}
+
 } // namespace
 
 Route RouteOf(std::string_view target)
 {
-    const std::string_view path = target.substr(0, target.find('?'));
+    const std::string_view origin = OriginForm(target);
+    const std::string_view path = origin.substr(0, origin.find('?'));
     for (const auto& [name, route] : kRoutes)
         if (path == name)
             return route;
     return Route::Unknown;
 }
 
-bool TakesPost(Route route)
+bool TakesPhoto(Route route)
 {
     return route == Route::Check || route == Route::Export || route == Route::Explain;
+}
+
+bool TakesPost(Route route)
+{
+    return TakesPhoto(route);
+}
+
+bool AnswerNeedsWorker(Route route)
+{
+    return route == Route::Explain;
+}
+
+bool IsAdminRoute(Route route)
+{
+    return route == Route::Healthz || route == Route::Readyz || route == Route::Metrics;
 }
 
 std::string RouteName(Route route)

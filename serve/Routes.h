@@ -19,11 +19,21 @@ enum class Route {
     Unknown
 };
 
-// The route of a request target; the query string does not count.
+// The route of a request target, in origin form ("/v1/check?x") or absolute form
+// ("http://host/v1/check"); the query string does not count.
 Route RouteOf(std::string_view target);
 
-// The one method each route answers: POST for the photos, GET for the rest.
+// The routes that take a photo and give a verdict.
+bool TakesPhoto(Route route);
+
+// The one method each route answers: POST for the photos, GET (and HEAD) for the rest.
 bool TakesPost(Route route);
+
+// A route whose answer takes a worker's time even for a photo judged by its length: a drawing.
+bool AnswerNeedsWorker(Route route);
+
+// Health and metrics, which the admin address serves apart from the clients.
+bool IsAdminRoute(Route route);
 
 // Its path, or "other": names for the log and the metrics that a client cannot multiply.
 std::string RouteName(Route route);

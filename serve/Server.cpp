@@ -1,8 +1,8 @@
 #include "serve/Server.h"
 
-#include "serve/HttpSession.h"
 #include "serve/RequestLog.h"
 #include "serve/SystemdNotify.h"
+#include "serve/TcpSession.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
@@ -19,6 +19,9 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// Probes and a scraper need a few connections; a flood of them must not grow.
+constexpr std::size_t kAdminConnections = 16;
+
 std::string Describe(const tcp::endpoint& endpoint)
 {
     std::ostringstream text;
@@ -26,45 +29,68 @@ std::string Describe(const tcp::endpoint& endpoint)
     return text.str();
 }
 
+tcp::acceptor Bind(asio::io_context& io, const std::string& address, unsigned short port)
+{
+    const tcp::endpoint endpoint(asio::ip::make_address(address), port);
+    tcp::acceptor acceptor(io);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(tcp::acceptor::reuse_address(true));
+    acceptor.bind(endpoint);
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    return acceptor;
+}
+
 } // namespace
 
-Server::Server(const ServeOptions& options)
-    : m_options(options), m_signals(m_io, SIGTERM, SIGINT), m_acceptor(m_io), m_drainTimer(m_io)
+unsigned IoThreadsFor(unsigned cores)
 {
-    const tcp::endpoint endpoint(asio::ip::make_address(m_options.address), m_options.port);
-    m_acceptor.open(endpoint.protocol());
-    m_acceptor.set_option(tcp::acceptor::reuse_address(true));
-    m_acceptor.bind(endpoint);
-    m_acceptor.listen(asio::socket_base::max_listen_connections);
+    return std::clamp(cores / 4, 2u, 16u);
+}
 
+Server::Server(const ServeOptions& options)
+    : m_options(options),
+      m_clients(options.maxConnections, options.maxClientConnections),
+      m_adminConnections(kAdminConnections, kAdminConnections),
+      m_signals(m_io, SIGTERM, SIGINT),
+      m_endpoint{m_io, Bind(m_io, options.address, options.port), m_clients, false},
+      m_drainTimer(m_io)
+{
+    if (m_options.adminAddress)
+        m_adminEndpoint.emplace(Endpoint{m_adminIo,
+                                         Bind(m_adminIo, *m_options.adminAddress, m_options.adminPort),
+                                         m_adminConnections, true});
     // A unit of Type=notify is started once every worker can check.
     m_pool =
         std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath, NotifyReady);
     m_service.reset(
-        new Service{m_options, *m_pool, m_metrics, m_sessions, m_draining, [this] { OnLastSessionEnded(); }});
+        new Service{m_options, *m_pool, m_metrics, m_clients, m_draining, [this] { OnLastClientLeft(); }});
 }
 
 Server::~Server()
 {
     m_stopped = true;
-    m_pool.reset(); // before the I/O context, which its last checks post their answers to
+    m_pool.reset(); // before the I/O contexts, which its last checks post their answers to
 }
 
 int Server::Run()
 {
-    LogEvent(stderr, "listening", Describe(m_acceptor.local_endpoint()));
+    LogEvent(stderr, "listening", Describe(m_endpoint.acceptor.local_endpoint()));
+    if (m_adminEndpoint)
+        LogEvent(stderr, "admin listening", Describe(m_adminEndpoint->acceptor.local_endpoint()));
     m_signals.async_wait([this](const boost::system::error_code& error, int) {
         if (!error)
             BeginDrain();
     });
-    Accept();
-
-    // Reading and writing is light next to a check: a few threads carry every connection.
-    const unsigned ioThreads = std::clamp(m_options.workers / 4, 1u, 4u);
+    Accept(m_endpoint);
     std::vector<std::thread> threads;
-    for (unsigned n = 1; n < ioThreads; ++n)
+    if (m_adminEndpoint) {
+        Accept(*m_adminEndpoint);
+        threads.emplace_back([this] { m_adminIo.run(); });
+    }
+    for (unsigned n = 1; n < IoThreadsFor(std::thread::hardware_concurrency()); ++n)
         threads.emplace_back([this] { m_io.run(); });
     m_io.run();
+    m_adminIo.stop();
     for (std::thread& thread : threads)
         thread.join();
     m_stopped = true;
@@ -72,32 +98,51 @@ int Server::Run()
     return m_status;
 }
 
-void Server::Accept()
+void Server::Accept(Endpoint& endpoint)
 {
-    m_acceptor.async_accept(asio::make_strand(m_io),
-                            [this](boost::system::error_code error, tcp::socket socket) {
-                                if (error == asio::error::operation_aborted || !m_acceptor.is_open())
-                                    return;
-                                if (!error) {
-                                    if (m_sessions.Count() >= m_options.maxConnections) {
-                                        m_metrics.CountRefusedConnection();
-                                        socket.close(error);
-                                    } else {
-                                        std::make_shared<HttpSession>(std::move(socket), *m_service)->Start();
-                                    }
-                                }
-                                Accept();
-                            });
+    endpoint.acceptor.async_accept(asio::make_strand(endpoint.io),
+                                   [this, &endpoint](boost::system::error_code error, tcp::socket socket) {
+                                       if (error == asio::error::operation_aborted
+                                           || !endpoint.acceptor.is_open())
+                                           return;
+                                       if (!error)
+                                           Admit(endpoint, std::move(socket));
+                                       Accept(endpoint);
+                                   });
+}
+
+void Server::Admit(Endpoint& endpoint, tcp::socket socket)
+{
+    boost::system::error_code error;
+    const tcp::endpoint peer = socket.remote_endpoint(error);
+    const std::string client = error ? std::string() : peer.address().to_string();
+    auto session = std::make_shared<TcpSession>(boost::beast::tcp_stream(std::move(socket)), *m_service,
+                                                Listener{endpoint.connections, endpoint.admin});
+    std::shared_ptr<Connection> evicted;
+    switch (endpoint.connections.Admit(session.get(), session, client, evicted)) {
+    case ConnectionRegistry::Admission::Admitted:
+        if (evicted) {
+            m_metrics.CountUnanswered("evicted");
+            evicted->Evict();
+        }
+        return session->Start();
+    case ConnectionRegistry::Admission::OverCapacity:
+        m_metrics.CountRefusedConnection();
+        return m_metrics.CountUnanswered("over_capacity");
+    case ConnectionRegistry::Admission::OverClientCapacity:
+        m_metrics.CountRefusedConnection();
+        return m_metrics.CountUnanswered("over_client_capacity");
+    }
 }
 
 void Server::BeginDrain()
 {
     if (m_draining.exchange(true))
         return;
-    LogEvent(stderr, "draining", std::to_string(m_sessions.Count()) + " connections open");
+    LogEvent(stderr, "draining", std::to_string(m_clients.Count()) + " connections open");
     NotifyStopping();
     boost::system::error_code ignored;
-    m_acceptor.close(ignored); // new connections are refused from here on
+    m_endpoint.acceptor.close(ignored); // new connections are refused from here on
     m_signals.async_wait([](const boost::system::error_code& error, int) {
         if (!error)
             LogEvent(stderr, "draining", "already draining");
@@ -107,12 +152,12 @@ void Server::BeginDrain()
         if (!error)
             Stop(1);
     });
-    m_sessions.ForEach([](HttpSession& session) { session.Drain(); });
-    if (m_sessions.Count() == 0)
+    m_clients.ForEach([](Connection& connection) { connection.Drain(); });
+    if (m_clients.Count() == 0)
         Stop(0);
 }
 
-void Server::OnLastSessionEnded()
+void Server::OnLastClientLeft()
 {
     if (m_draining && !m_stopped)
         asio::post(m_io, [this] { Stop(0); });
@@ -124,6 +169,7 @@ void Server::Stop(int status)
         return;
     m_status = status;
     m_io.stop();
+    m_adminIo.stop();
 }
 
 } // namespace pravik

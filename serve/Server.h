@@ -1,10 +1,10 @@
 #pragma once
 
 #include "serve/CheckPool.h"
+#include "serve/ConnectionRegistry.h"
 #include "serve/Metrics.h"
 #include "serve/ServeOptions.h"
 #include "serve/Service.h"
-#include "serve/SessionRegistry.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -13,13 +13,16 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace pravik {
 
-// The service: listens, hands each connection to a session and drains on SIGTERM or SIGINT.
+// The service: listens, hands each connection to a session and drains on SIGTERM or SIGINT. The
+// admin address, when there is one, has a thread and a connection budget of its own, so that no
+// load on the clients' address keeps a probe waiting.
 class Server {
 public:
-    // Binds the address; throws boost::system::system_error when it cannot.
+    // Binds the addresses; throws boost::system::system_error when it cannot.
     explicit Server(const ServeOptions& options);
     ~Server();
 
@@ -28,23 +31,38 @@ public:
     int Run();
 
 private:
-    void Accept();
+    struct Endpoint {
+        boost::asio::io_context& io;
+        boost::asio::ip::tcp::acceptor acceptor;
+        ConnectionRegistry& connections;
+        bool admin;
+    };
+
+    void Accept(Endpoint& endpoint);
+    void Admit(Endpoint& endpoint, boost::asio::ip::tcp::socket socket);
     void BeginDrain();
-    void OnLastSessionEnded();
+    void OnLastClientLeft();
     void Stop(int status);
 
     ServeOptions m_options;
     Metrics m_metrics;
-    SessionRegistry m_sessions;
+    ConnectionRegistry m_clients;
+    ConnectionRegistry m_adminConnections;
     std::atomic<bool> m_draining{false};
     std::atomic<bool> m_stopped{false};
     int m_status = 0;
     std::unique_ptr<CheckPool> m_pool;
-    std::unique_ptr<Service> m_service; // outlives the sessions that the I/O context may still hold
+    std::unique_ptr<Service> m_service; // outlives the sessions that the I/O contexts may still hold
     boost::asio::io_context m_io;
+    boost::asio::io_context m_adminIo;
     boost::asio::signal_set m_signals;
-    boost::asio::ip::tcp::acceptor m_acceptor;
+    Endpoint m_endpoint;
+    std::optional<Endpoint> m_adminEndpoint;
     boost::asio::steady_timer m_drainTimer;
 };
+
+// Reading and writing is light next to a check: a few threads carry every connection, more on a
+// larger machine.
+unsigned IoThreadsFor(unsigned cores);
 
 } // namespace pravik

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "serve/CheckPool.h"
+#include "serve/ConnectionRegistry.h"
 #include "serve/Metrics.h"
 #include "serve/ServeOptions.h"
-#include "serve/SessionRegistry.h"
 
 #include <atomic>
 #include <functional>
@@ -16,12 +16,18 @@ struct Service {
     const ServeOptions& options;
     CheckPool& pool;
     Metrics& metrics;
-    SessionRegistry& sessions;
+    ConnectionRegistry& clients; // the connections of the clients' address
     std::atomic<bool>& draining;
-    std::function<void()> lastSessionEnded;
+    std::function<void()> lastClientLeft;
 
     bool Ready() const { return pool.Ready() && !draining; }
-    Metrics::Gauges Gauges() const { return {pool.QueueLength(), pool.InFlight(), sessions.Count()}; }
+    Metrics::Gauges Gauges() const { return {pool.QueueLength(), pool.InFlight(), clients.Count()}; }
+};
+
+// The address a connection came in on.
+struct Listener {
+    ConnectionRegistry& connections;
+    bool admin = false; // health, readiness and metrics alone
 };
 
 } // namespace pravik

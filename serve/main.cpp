@@ -1,7 +1,6 @@
 // pravik-serve: the photo check as a stateless HTTP service for sign-up sites.
 #include "files/ProgramDirectory.h"
 #include "serve/ListenAddress.h"
-#include "serve/MultipartForm.h"
 #include "serve/RequestLog.h"
 #include "serve/Server.h"
 
@@ -29,17 +28,23 @@ int main(int argc, char** argv)
                  "/openapi.json, /healthz, /readyz and /metrics."};
     pravik::ServeOptions options;
     std::string listen = "127.0.0.1:8080";
-    std::string marked = "accept";
+    std::string marked = "recheck";
+    std::string adminListen;
     double headerTimeout = 10, bodyTimeout = 30, drainTimeout = 25;
     unsigned checkDelayMs = 0;
+    const CLI::Validator listenAddress(
+        [](std::string& text) {
+            return pravik::ParseListenAddress(text) ? std::string() : "expected ADDR:PORT, got " + text;
+        },
+        "ADDR:PORT");
     app.add_option("--listen", listen, "Address and port to listen on ([::]:8080 for IPv6)")
         ->type_name("ADDR:PORT")
         ->capture_default_str()
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                return pravik::ParseListenAddress(text) ? std::string() : "expected ADDR:PORT, got " + text;
-            },
-            "ADDR:PORT"));
+        ->check(listenAddress);
+    app.add_option("--admin-listen", adminListen,
+                   "Address and port for /healthz, /readyz and /metrics alone, apart from the clients")
+        ->type_name("ADDR:PORT")
+        ->check(listenAddress);
     app.add_option("--workers", options.workers, "Checks run at once (default: one per core)")
         ->check(CLI::PositiveNumber);
     app.add_option("--queue", options.queue, "Checks that may wait for a worker (default: 4 per worker)")
@@ -55,6 +60,13 @@ int main(int argc, char** argv)
     app.add_option("--max-connections", options.maxConnections, "Client connections open at once")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    app.add_option("--max-client-connections", options.maxClientConnections,
+                   "Connections open at once from one client address")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--allow-origin", options.allowOrigins,
+                   "An origin (https://site.example) whose pages may read the answers; repeatable")
+        ->type_name("ORIGIN");
     app.add_option("--keep-alive-requests", options.keepAliveRequests, "Requests served on one connection")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
@@ -84,6 +96,11 @@ int main(int argc, char** argv)
     const pravik::ListenAddress address = *pravik::ParseListenAddress(listen);
     options.address = address.host;
     options.port = address.port;
+    if (!adminListen.empty()) {
+        const pravik::ListenAddress admin = *pravik::ParseListenAddress(adminListen);
+        options.adminAddress = admin.host;
+        options.adminPort = admin.port;
+    }
     if (options.workers == 0)
         options.workers = std::max(1u, std::thread::hardware_concurrency());
     if (options.queue == 0)
@@ -98,12 +115,13 @@ int main(int argc, char** argv)
 
     // The workers are the parallelism; OpenCV's own threads would multiply with them.
     cv::setNumThreads(1);
-    pravik::InitialiseMultipartParser();
     try {
         pravik::Server server(options);
         return server.Run();
     } catch (const boost::system::system_error& error) {
-        pravik::LogEvent(stderr, "failed", "cannot listen on " + listen + ": " + error.code().message());
+        pravik::LogEvent(stderr, "failed",
+                         "cannot listen on " + listen + (adminListen.empty() ? "" : " or " + adminListen)
+                             + ": " + error.code().message());
         return 1;
     }
 }

@@ -88,7 +88,8 @@ TEST_F(ServeLimitsTest, ASlowSenderIsCutOffWhileOthersAreAnswered)
     EXPECT_LT(header, 5.0);
     EXPECT_GE(body, 1.9);
     EXPECT_LT(body, 7.0);
-    EXPECT_NE(server.Log().find("\"status\":408"), std::string::npos) << server.Log();
+    EXPECT_NE(server.Log().find("\"closed\":\"header_timeout\""), std::string::npos) << server.Log();
+    EXPECT_NE(server.Log().find("\"closed\":\"body_timeout\""), std::string::npos) << server.Log();
 }
 
 TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
@@ -113,15 +114,50 @@ TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
               std::string::npos);
 }
 
-TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnce)
+TEST_F(ServeLimitsTest, AtTheCapTheOldestConnectionInItsHeadersMakesRoom)
 {
     ServeProcess server({"--max-connections", "2"});
     auto first = ServedConnection(server.Port());
     ASSERT_TRUE(first);
+    std::this_thread::sleep_for(50ms);
     auto second = ServedConnection(server.Port());
     ASSERT_TRUE(second);
+    // Both wait for their next request; the one that has waited longer gives way.
+    test::RawConnection third(server.Port());
+    EXPECT_TRUE(Answers(third));
+    EXPECT_TRUE(first->ClosedByPeer(2s));
+    EXPECT_TRUE(Answers(*second));
+    EXPECT_NE(test::Get(server.Port(), "/metrics")
+                  .body()
+                  .find("pravik_unanswered_closes_total{reason=\"evicted\"}"),
+              std::string::npos);
+}
+
+TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnceWhenNoneIsInItsHeaders)
+{
+    ServeProcess server({"--max-connections", "2"});
+    std::vector<std::unique_ptr<test::RawConnection>> sending;
+    for (int i = 0; i < 2; ++i) {
+        sending.push_back(std::make_unique<test::RawConnection>(server.Port()));
+        sending.back()->Send("POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\nabc");
+    }
+    std::this_thread::sleep_for(300ms);
     test::RawConnection third(server.Port());
     EXPECT_TRUE(third.ClosedByPeer(2s));
+    EXPECT_FALSE(sending[0]->ClosedByPeer(100ms));
+}
+
+TEST_F(ServeLimitsTest, OneClientAddressHasItsOwnCap)
+{
+    ServeProcess server({"--max-client-connections", "2"});
+    auto first = ServedConnection(server.Port());
+    auto second = ServedConnection(server.Port());
+    ASSERT_TRUE(first && second);
+    test::RawConnection third(server.Port());
+    EXPECT_TRUE(third.ClosedByPeer(2s));
+    // Another address of the loopback network is another client.
+    test::RawConnection other(server.Port(), "127.0.0.2");
+    EXPECT_TRUE(Answers(other));
     EXPECT_TRUE(Answers(*first));
 }
 

@@ -18,6 +18,8 @@ public:
     ServeProcess& operator=(const ServeProcess&) = delete;
 
     unsigned short Port() const { return m_port; }
+    // The admin address's port, when it was given "--admin-listen 127.0.0.1:0".
+    unsigned short AdminPort() const { return m_adminPort; }
     pid_t Pid() const { return m_pid; }
     // What it wrote to stderr so far: its log.
     std::string Log() const;
@@ -30,6 +32,7 @@ private:
     TempDir m_dir;
     pid_t m_pid = -1;
     unsigned short m_port = 0;
+    unsigned short m_adminPort = 0;
 };
 
 } // namespace pravik::test

@@ -105,8 +105,14 @@ TEST_F(ServeRequestsTest, ExportGivesTheMarkedPhotoOrTheVerdictWith422)
     EXPECT_EQ(passed["Pravik-Verdict"], "pass");
     EXPECT_EQ(passed.body().substr(passed.body().size() - 8), "   pvkok");
 
+    // The mark is eight public bytes: the service checks a marked photo like any other.
     const test::Reply marked = test::Post(Port(), "/v1/export", passed.body(), "image/jpeg");
-    EXPECT_EQ(marked["Pravik-Verdict"], "pass-mark");
+    EXPECT_EQ(marked["Pravik-Verdict"], "pass");
+    const std::string cat = test::ReadFile(test::TestPhotograph("noface_cat.jpg").string()) + "   pvkok";
+    const test::Reply forged = test::Post(Port(), "/v1/export", cat, "image/jpeg");
+    EXPECT_EQ(forged.result_int(), 422);
+    EXPECT_EQ(Json(forged)["verdict"], "background");
+    EXPECT_EQ(Json(forged)["marked"], true);
 
     const test::Reply refused = test::Post(Port(), "/v1/export", "not a photo", "image/jpeg");
     EXPECT_EQ(refused.result_int(), 422);
@@ -154,31 +160,27 @@ TEST_F(ServeRequestsTest, ABadRequestGetsItsStatusAndAJsonError)
     }
 }
 
-TEST_F(ServeRequestsTest, ADeclaredBodyOverTheCapIsRefusedUnread)
+TEST_F(ServeRequestsTest, ABodyOverTheCapIsRefusedUnreadWhereNoVerdictCanBeGiven)
 {
     test::RawConnection connection(Port());
-    connection.Send("POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Type: image/jpeg\r\n"
-                    "Content-Length: 100000000\r\n\r\n");
+    connection.Send("GET /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: 100000000\r\n\r\n");
     const std::string answer = connection.ReadToClose(std::chrono::seconds(5));
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
     EXPECT_TRUE(connection.ClosedByPeer(std::chrono::seconds(1)));
-}
 
-TEST_F(ServeRequestsTest, AChunkedBodyIsReadUpToTheCapAndNoFurther)
-{
     std::ostringstream chunked;
     const std::string chunk(64 * 1024, 'x');
     for (int i = 0; i < 32; ++i) // 2 MiB against the 1 MiB cap
         chunked << std::hex << chunk.size() << "\r\n" << chunk << "\r\n";
     chunked << "0\r\n\r\n";
-    test::RawConnection connection(Port());
-    connection.Send("POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Type: image/jpeg\r\n"
-                    "Transfer-Encoding: chunked\r\n\r\n");
-    connection.Send(chunked.str());
-    const std::string answer = connection.ReadToClose(std::chrono::seconds(5));
-    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
+    test::RawConnection chunks(Port());
+    chunks.Send("GET /metrics HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    chunks.Send(chunked.str());
+    EXPECT_EQ(chunks.ReadToClose(std::chrono::seconds(5)).rfind("HTTP/1.1 413", 0), 0u);
+}
 
-    // A small chunked photo is checked like any other.
+TEST_F(ServeRequestsTest, AChunkedPhotoIsCheckedLikeAnyOther)
+{
     test::RawConnection small(Port());
     std::ostringstream photo;
     photo << "POST /v1/check HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"

@@ -84,8 +84,12 @@ std::string ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-RawConnection::RawConnection(unsigned short port) : m_socket(m_io)
+RawConnection::RawConnection(unsigned short port, const char* from) : m_socket(m_io)
 {
+    if (from) {
+        m_socket.open(tcp::v4());
+        m_socket.bind({asio::ip::make_address(from), 0});
+    }
     m_socket.connect({asio::ip::make_address("127.0.0.1"), port});
 }
 

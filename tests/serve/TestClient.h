@@ -26,7 +26,8 @@ std::string ReadFile(const std::string& path);
 // A connection for requests that no client library would send.
 class RawConnection {
 public:
-    explicit RawConnection(unsigned short port);
+    // From `from`, a loopback address other than 127.0.0.1 where given.
+    explicit RawConnection(unsigned short port, const char* from = nullptr);
     // False once the server has closed the connection.
     bool Send(const std::string& bytes);
     // Everything until the server closes, or what came within `limit`.

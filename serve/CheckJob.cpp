@@ -1,0 +1,40 @@
+#include "serve/CheckJob.h"
+
+#include "check/DecoderMessages.h"
+#include "files/ExportLayout.h"
+#include "serve/PhotoUpload.h"
+
+#include <thread>
+
+namespace pravik {
+
+Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, const ServeOptions& options,
+                   cv::CascadeClassifier* cascade)
+{
+    try {
+        if (options.checkDelay.count() > 0)
+            std::this_thread::sleep_for(options.checkDelay);
+        auto upload = ReadUpload(contentType, std::move(body));
+        if (auto* refusal = std::get_if<UploadRefusal>(&upload))
+            return ErrorAnswer(refusal->status, refusal->error);
+        const UploadedPhoto& photo = std::get<UploadedPhoto>(upload);
+        const std::string name = photo.name.value_or(kUnnamedUpload);
+        if (photo.bytes.size() >= kPhotoFileSizeLimit)
+            return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name);
+
+        CheckOptions check;
+        check.cascadePath = options.cascadePath;
+        check.preloadedCascade = cascade;
+        check.marked = options.marked;
+        DecoderMessages messages;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(photo.bytes.data());
+        const CheckResult result = RunCheckSequence(std::span(bytes, photo.bytes.size()), name, check);
+        Answer answer = PhotoAnswer(route, result, photo.name);
+        answer.decoderMessages = messages.Take();
+        return answer;
+    } catch (const std::exception& error) { // std::bad_alloc
+        return ErrorAnswer(500, error.what());
+    }
+}
+
+} // namespace pravik

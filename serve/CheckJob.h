@@ -1,0 +1,19 @@
+#pragma once
+
+#include "serve/Answer.h"
+#include "serve/BoundedBody.h"
+#include "serve/Routes.h"
+#include "serve/ServeOptions.h"
+
+#include <opencv2/objdetect.hpp>
+
+#include <string>
+
+namespace pravik {
+
+// A worker's part of a photo request: the form parsed, the photo checked, the route's answer.
+// Nothing escapes it: a failure is an answer too.
+Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, const ServeOptions& options,
+                   cv::CascadeClassifier* cascade);
+
+} // namespace pravik

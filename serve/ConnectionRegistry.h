@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace pravik {
+
+// An open connection as the registry reaches it, from any thread.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // Finishes the request in flight, if any, and closes.
+    virtual void Drain() = 0;
+    // Closes at once: it was still in its headers and made room for a new connection.
+    virtual void Evict() = 0;
+};
+
+// The open connections of one listening address, within its caps: so many in all and so many from
+// one client address. At the cap, the connection that has waited longest in its headers (a slow
+// sender, or an idle one between requests) gives way to the new one.
+class ConnectionRegistry {
+public:
+    ConnectionRegistry(std::size_t maxConnections, std::size_t maxPerClient);
+
+    enum class Admission { Admitted, OverCapacity, OverClientCapacity };
+    // `evicted` is set to a connection that must be closed to make room.
+    Admission Admit(Connection* key, std::weak_ptr<Connection> connection, const std::string& client,
+                    std::shared_ptr<Connection>& evicted);
+
+    // From the start of waiting for a request's headers to their end; false once evicted.
+    void EnterHeaders(Connection* key);
+    bool LeaveHeaders(Connection* key);
+
+    // How many are left.
+    std::size_t Remove(Connection* key);
+    std::size_t Count() const;
+
+    void ForEach(const std::function<void(Connection&)>& visit) const;
+
+private:
+    struct Entry {
+        std::weak_ptr<Connection> connection;
+        std::string client;
+        bool inHeaders = false;
+        bool evicted = false;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    const std::size_t m_maxConnections;
+    const std::size_t m_maxPerClient;
+    mutable std::mutex m_mutex;
+    std::unordered_map<Connection*, Entry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_perClient;
+    std::size_t m_evicted = 0; // entries on their way out, which no longer count against the cap
+};
+
+} // namespace pravik
