@@ -39,15 +39,6 @@ inline bool IsParseError(const boost::beast::error_code& error)
            && error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-// A request line that does not end within the header limit is a target too long to serve.
-inline bool RequestLineTooLong(const boost::beast::flat_buffer& buffer)
-{
-    const auto* data = static_cast<const char*>(buffer.data().data());
-    const std::string_view received(data, buffer.size());
-    const auto end = received.find('\n');
-    return end == std::string_view::npos || end > kMaxTargetLength;
-}
-
 } // namespace session
 
 template <class Stream>
@@ -128,7 +119,9 @@ void HttpSession<Stream>::OnHeader(boost::beast::error_code error)
     m_started = std::chrono::steady_clock::now();
     ++m_requests;
     if (error == http::error::header_limit) {
-        if (session::RequestLineTooLong(m_buffer))
+        // The parser takes the request line as soon as it is whole; one that never was is a target
+        // too long to serve.
+        if (m_parser->get().target().empty())
             return Respond(ErrorAnswer(414, "the request target is too long"), true);
         return Respond(ErrorAnswer(431, "the request headers are too large"), true);
     }

@@ -136,6 +136,7 @@ TEST_F(ServeLimitsTest, AtTheCapTheOldestConnectionInItsHeadersMakesRoom)
 TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnceWhenNoneIsInItsHeaders)
 {
     ServeProcess server({"--max-connections", "2"});
+    std::this_thread::sleep_for(300ms); // the readiness probe's connection gone
     std::vector<std::unique_ptr<test::RawConnection>> sending;
     for (int i = 0; i < 2; ++i) {
         sending.push_back(std::make_unique<test::RawConnection>(server.Port()));

@@ -84,6 +84,34 @@ std::string ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::vector<Reply> ParseReplies(const std::string& bytes, const std::vector<bool>& head)
+{
+    std::vector<Reply> replies;
+    beast::flat_buffer buffer;
+    buffer.commit(asio::buffer_copy(buffer.prepare(bytes.size()), asio::buffer(bytes)));
+    while (buffer.size() > 0) {
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(16 * 1024 * 1024);
+        parser.skip(replies.size() < head.size() && head[replies.size()]);
+        beast::error_code error;
+        while (!parser.is_done() && buffer.size() > 0) {
+            const std::size_t used = parser.put(buffer.data(), error);
+            buffer.consume(used);
+            if (error == http::error::need_more && buffer.size() > 0 && used == 0)
+                break;
+            if (error && error != http::error::need_more)
+                return replies;
+        }
+        if (!parser.is_done()) {
+            parser.put_eof(error);
+            if (error || !parser.is_done())
+                return replies;
+        }
+        replies.push_back(parser.release());
+    }
+    return replies;
+}
+
 RawConnection::RawConnection(unsigned short port, const char* from) : m_socket(m_io)
 {
     if (from) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace pravik::test {
 
@@ -22,6 +23,10 @@ std::string BrowserForm(const std::string& boundary, const std::string& field, c
                         const std::string& bytes);
 
 std::string ReadFile(const std::string& path);
+
+// The answers in `bytes`, one after the other, as far as they are whole; `head[i]` says that the
+// i-th answered a HEAD, whose answer has no body whatever its Content-Length.
+std::vector<Reply> ParseReplies(const std::string& bytes, const std::vector<bool>& head = {});
 
 // A connection for requests that no client library would send.
 class RawConnection {
