@@ -18,6 +18,8 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         if (auto* refusal = std::get_if<UploadRefusal>(&upload))
             return ErrorAnswer(refusal->status, refusal->error);
         const UploadedPhoto& photo = std::get<UploadedPhoto>(upload);
+        if (options.inspectPhoto)
+            options.inspectPhoto(photo.bytes);
         const std::string name = photo.name.value_or(kUnnamedUpload);
         if (photo.bytes.size() >= kPhotoFileSizeLimit)
             return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name);

@@ -259,8 +259,10 @@ void HttpSession<Stream>::Submit(std::function<Answer(cv::CascadeClassifier*)> j
         [self = this->shared_from_this(), work = boost::asio::make_work_guard(m_stream.get_executor()),
          job = std::move(job), close](cv::CascadeClassifier* cascade) mutable {
             Answer answer = job(cascade);
-            boost::asio::post(self->m_stream.get_executor(),
-                              [self, close, answer = std::move(answer)]() mutable {
+            // The session goes with the answer, so that the worker holds nothing of it once done.
+            const auto executor = self->m_stream.get_executor();
+            boost::asio::post(executor,
+                              [self = std::move(self), close, answer = std::move(answer)]() mutable {
                                   self->Respond(std::move(answer), close);
                               });
             work.reset();

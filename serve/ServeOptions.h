@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pravik {
@@ -32,6 +34,8 @@ struct ServeOptions {
     std::filesystem::path cascadePath;
     bool page = true; // the candidates' page at /, off for a site that wants the API alone
     std::chrono::milliseconds checkDelay{0}; // for tests that need a busy service
+    // For the fuzzer: sees every photo as a worker is about to check it.
+    std::function<void(std::string_view photo)> inspectPhoto;
 };
 
 } // namespace pravik
