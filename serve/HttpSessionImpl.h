@@ -118,6 +118,10 @@ void HttpSession<Stream>::OnHeader(boost::beast::error_code error)
     m_busy = true;
     m_started = std::chrono::steady_clock::now();
     ++m_requests;
+    // As far as the parser got: a HEAD's answer has no body, even when its request is refused.
+    const auto& request = m_parser->get();
+    m_facts = {request.version(), request.method() == http::verb::head, RouteOf(request.target()),
+               std::string(request[http::field::origin])};
     if (error == http::error::header_limit) {
         // The parser takes the request line as soon as it is whole; one that never was is a target
         // too long to serve.
@@ -128,9 +132,6 @@ void HttpSession<Stream>::OnHeader(boost::beast::error_code error)
     if (error)
         return Respond(ErrorAnswer(400, "malformed request: " + error.message()), true);
 
-    const auto& request = m_parser->get();
-    m_facts = {request.version(), request.method() == http::verb::head, RouteOf(request.target()),
-               std::string(request[http::field::origin])};
     std::optional<std::uint64_t> declared;
     if (const auto length = m_parser->content_length())
         declared = *length;

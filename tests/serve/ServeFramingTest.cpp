@@ -120,6 +120,11 @@ TEST_F(ServeFramingTest, HeadIsAnsweredAsGetWithoutABody)
     EXPECT_EQ(replies[3].body(), "ok\n");
     EXPECT_EQ(test::Get(Port(), "/openapi.json").body().size(),
               std::stoul(std::string(replies[2][http::field::content_length])));
+
+    // A HEAD that is refused gets its answer without a body too.
+    const std::string refused = Exchange("HEAD /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: 1x\r\n\r\n");
+    EXPECT_EQ(refused.find(" 400 "), 8u) << refused;
+    EXPECT_TRUE(refused.ends_with("\r\n\r\n")) << refused;
 }
 
 TEST_F(ServeFramingTest, TargetsHostAndInterimAnswersFollowTheRfc)
