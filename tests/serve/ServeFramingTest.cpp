@@ -1,6 +1,7 @@
 // How requests are framed and read: transfer codings that could hide a request in a body, HEAD,
 // the RFC's rules for targets, Host and interim answers, and what a connection cut off leaves.
 #include "tests/serve/ServeProcess.h"
+#include "tests/serve/SharedServerTest.h"
 #include "tests/serve/TestClient.h"
 
 #include <nlohmann/json.hpp>
@@ -19,20 +20,12 @@ namespace http = boost::beast::http;
 // What a client hides in a body to see whether the server reads it as a request of its own.
 constexpr const char* kHidden = "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n";
 
-class ServeFramingTest : public ::testing::Test {
+class ServeFramingTest : public test::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new ServeProcess({"--workers", "2", "--header-timeout", "1", "--body-timeout", "1"});
-        s_photo = test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
+        StartServer({"--workers", "2", "--header-timeout", "1", "--body-timeout", "1"});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static unsigned short Port() { return s_server->Port(); }
-
     // Everything the server sends for `bytes` on one connection, until it closes it.
     static std::string Exchange(const std::string& bytes)
     {
@@ -40,13 +33,7 @@ protected:
         connection.Send(bytes);
         return connection.ReadToClose(5s);
     }
-
-    static ServeProcess* s_server;
-    static std::string s_photo;
 };
-
-ServeProcess* ServeFramingTest::s_server = nullptr;
-std::string ServeFramingTest::s_photo;
 
 TEST_F(ServeFramingTest, NoCodingButOneFinalChunkedIsReadAndTheConnectionCloses)
 {

@@ -1,5 +1,6 @@
 // What each kind of request gets: the ways a photo arrives, sizes at the limit, bad requests.
 #include "tests/serve/ServeProcess.h"
+#include "tests/serve/SharedServerTest.h"
 #include "tests/serve/TestClient.h"
 
 #include <nlohmann/json.hpp>
@@ -26,26 +27,10 @@ nlohmann::json Json(const test::Reply& reply)
     return nlohmann::json::parse(reply.body());
 }
 
-class ServeRequestsTest : public ::testing::Test {
+class ServeRequestsTest : public test::SharedServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new ServeProcess({"--workers", "2", "--keep-alive-requests", "3"});
-        s_photo = test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static unsigned short Port() { return s_server->Port(); }
-
-    static ServeProcess* s_server;
-    static std::string s_photo;
+    static void SetUpTestSuite() { StartServer({"--workers", "2", "--keep-alive-requests", "3"}); }
 };
-
-ServeProcess* ServeRequestsTest::s_server = nullptr;
-std::string ServeRequestsTest::s_photo;
 
 TEST_F(ServeRequestsTest, ThePhotoArrivesAsAFormFieldOrAsTheBody)
 {

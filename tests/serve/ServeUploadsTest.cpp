@@ -2,6 +2,7 @@
 // exact bytes, libjpeg's warnings in the log, cross-origin pages, forms parsed by the workers.
 #include "report/Base64.h"
 #include "tests/serve/ServeProcess.h"
+#include "tests/serve/SharedServerTest.h"
 #include "tests/serve/TestClient.h"
 
 #include <nlohmann/json.hpp>
@@ -44,27 +45,14 @@ std::string DamagedPhoto(const std::string& photo)
     return damaged;
 }
 
-class ServeUploadsTest : public ::testing::Test {
+class ServeUploadsTest : public test::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new ServeProcess({"--workers", "2", "--allow-origin", kSite, "--allow-origin",
-                                     "http://localhost:3000", "--admin-listen", "127.0.0.1:0"});
-        s_photo = test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
+        StartServer({"--workers", "2", "--allow-origin", kSite, "--allow-origin", "http://localhost:3000",
+                     "--admin-listen", "127.0.0.1:0"});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static unsigned short Port() { return s_server->Port(); }
-
-    static ServeProcess* s_server;
-    static std::string s_photo;
 };
-
-ServeProcess* ServeUploadsTest::s_server = nullptr;
-std::string ServeUploadsTest::s_photo;
 
 TEST_F(ServeUploadsTest, ALengthOverTheSizeRuleGetsTheSizeVerdictUnread)
 {
