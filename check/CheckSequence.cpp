@@ -9,6 +9,7 @@
 #include "check/PhotoFile.h"
 #include "files/AtomicFile.h"
 #include "files/ExportLayout.h"
+#include "files/PathText.h"
 #include "files/WorkingJpeg.h"
 
 namespace pravik {
@@ -122,11 +123,11 @@ CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptio
     try {
         file = ReadPhotoFile(path);
     } catch (const std::exception&) { // std::bad_alloc
-        return IntakeFailure(Verdict::LibraryError, 0, path.string());
+        return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
     }
     if (file.failure)
-        return IntakeFailure(*file.failure, file.length, path.string());
-    return RunCheckSequence(file.bytes, path.string(), options);
+        return IntakeFailure(*file.failure, file.length, PathText(path));
+    return RunCheckSequence(file.bytes, PathText(path), options);
 }
 
 CheckResult IntakeFailure(Verdict verdict, std::size_t length, const std::string& name)

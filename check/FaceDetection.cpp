@@ -1,6 +1,7 @@
 #include "check/FaceDetection.h"
 
 #include "check/Rounding.h"
+#include "files/LibraryFileName.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -42,7 +43,7 @@ std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& 
     auto cascade = std::make_unique<cv::CascadeClassifier>();
     try {
         // Throws on a damaged or foreign XML file, returns false on a missing one.
-        if (!cascade->load(path.string()) || cascade->empty())
+        if (!cascade->load(LibraryFileName(path)) || cascade->empty())
             return nullptr;
     } catch (const cv::Exception&) {
         return nullptr;

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/StandardOutput.h"
+#include "files/PathText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -89,7 +90,14 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return kProgram + std::string(error.what()) + "\n"; });
 
-    app.add_option("FILE", command.arguments, "Photo files and folders to check")
+    // Paths pass through UTF-8 text, which Windows' narrow path conversion would misread.
+    app.add_option_function<std::vector<std::string>>(
+           "FILE",
+           [&](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts)
+                   command.arguments.push_back(PathFromText(text));
+           },
+           "Photo files and folders to check")
         ->required()
         ->type_name("PATH");
     app.add_flag("--json", command.json, "Print one JSON object per file (JSON Lines)");
@@ -99,19 +107,20 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     jobs->type_name("N")->check(
         rules.Takes(jobs, "a whole number from 1 to " + std::to_string(kMostJobs),
                     [](const std::string& text) { return ParseJobs(text).has_value(); }));
-    auto* exportDir = app.add_option("--export", options.exportDir,
-                                     "Write each accepted photo here, ready to hand in (created if missing; "
-                                     "not inside a folder to check)");
+    auto* exportDir = app.add_option_function<std::string>(
+        "--export", [&](const std::string& text) { options.exportDir = PathFromText(text); },
+        "Write each accepted photo here, ready to hand in (created if missing; "
+        "not inside a folder to check)");
     exportDir->type_name("DIR")->check(rules.Takes(exportDir, "a folder", NotEmpty));
     app.add_flag("--force", options.replaceExisting, "Let --export and --explain replace existing files");
-    auto* explainDir =
-        app.add_option("--explain", options.explainDir,
-                       "Write a PNG per photo that shows why it passed or failed (created if missing)");
+    auto* explainDir = app.add_option_function<std::string>(
+        "--explain", [&](const std::string& text) { options.explainDir = PathFromText(text); },
+        "Write a PNG per photo that shows why it passed or failed (created if missing)");
     explainDir->type_name("DIR")->check(rules.Takes(explainDir, "a folder", NotEmpty));
-    auto* csv =
-        app.add_option("--csv", command.csvFile,
-                       "Write a table of the results, one row per photo (a device such as /dev/stdout "
-                       "is written to as it is)");
+    auto* csv = app.add_option_function<std::string>(
+        "--csv", [&](const std::string& text) { command.csvFile = PathFromText(text); },
+        "Write a table of the results, one row per photo (a device such as /dev/stdout "
+        "is written to as it is)");
     csv->type_name("FILE")->check(rules.Takes(csv, "a file name", NotEmpty));
     app.add_flag("--prepare", options.prepare,
                  "Scale each photo down and encode it as a JPEG that meets the size rule before the "

@@ -1,12 +1,12 @@
 #include "cli/FolderWalk.h"
 
-#include <sys/stat.h>
+#include "cli/FolderIdentity.h"
+#include "files/PathText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 #include <system_error>
-#include <utility>
 
 namespace pravik {
 
@@ -14,16 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using FolderId = std::pair<dev_t, ino_t>;
-
 class Walker {
 public:
     explicit Walker(WalkResult& result) : m_result(result) { }
 
     void Walk(const fs::path& folder)
     {
-        struct stat info { };
-        if (::stat(folder.c_str(), &info) != 0 || !m_seen.insert({info.st_dev, info.st_ino}).second)
+        const std::optional<FolderId> id = IdentifyFolder(folder);
+        if (!id || !m_seen.insert(*id).second)
             return;
 
         std::error_code error;
@@ -31,7 +29,7 @@ public:
         for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
             entries.push_back(*it);
         if (error) {
-            m_result.errors.push_back(folder.string() + ": cannot read folder (" + error.message() + ")");
+            m_result.errors.push_back(PathText(folder) + ": cannot read folder (" + error.message() + ")");
             return;
         }
         std::sort(entries.begin(), entries.end(),
@@ -55,7 +53,7 @@ private:
 
 bool HasPhotoExtension(const std::filesystem::path& path)
 {
-    std::string extension = path.extension().string();
+    std::string extension = PathText(path.extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".jpg" || extension == ".jpeg";

@@ -1,4 +1,5 @@
 #include "cli/OutputNames.h"
+#include "files/PathText.h"
 
 #include <unordered_set>
 
@@ -10,7 +11,7 @@ std::vector<std::string> OutputStems(const std::vector<std::filesystem::path>& f
     stems.reserve(files.size());
     std::unordered_set<std::string> taken;
     for (const auto& file : files) {
-        std::string base = file.stem().string();
+        std::string base = PathText(file.stem());
         if (base.empty() || base == "." || base == "..")
             base = "photo";
         std::string stem = base;

@@ -1,6 +1,7 @@
 #include "cli/OutputPlaces.h"
 
 #include "files/FolderAccess.h"
+#include "files/PathText.h"
 
 #include <algorithm>
 
@@ -33,9 +34,9 @@ std::optional<std::string> RefuseFolder(const char* option, const fs::path& fold
     if (!fs::exists(status))
         return std::nullopt; // made before the run, which says why it cannot be
     if (!fs::is_directory(status))
-        return std::string(option) + ": " + folder.string() + " is not a folder";
+        return std::string(option) + ": " + PathText(folder) + " is not a folder";
     if (!FolderWritable(folder))
-        return std::string(option) + ": cannot write in " + folder.string();
+        return std::string(option) + ": cannot write in " + PathText(folder);
     return std::nullopt;
 }
 
@@ -49,11 +50,11 @@ std::optional<std::string> RefuseOutputAmongPhotos(const char* option, const fs:
         const bool folder = fs::is_directory(argument, error);
         const fs::path input = Absolute(argument);
         if (folder && Within(target, input))
-            return std::string(option) + ": " + outputDir.string() + " is inside the folder to check "
-                   + argument.string() + "; choose a folder outside it";
+            return std::string(option) + ": " + PathText(outputDir) + " is inside the folder to check "
+                   + PathText(argument) + "; choose a folder outside it";
         if (!folder && target == input.parent_path())
-            return std::string(option) + ": " + outputDir.string() + " holds the photo to check "
-                   + argument.string() + "; choose another folder";
+            return std::string(option) + ": " + PathText(outputDir) + " holds the photo to check "
+                   + PathText(argument) + "; choose another folder";
     }
     return std::nullopt;
 }
@@ -65,22 +66,22 @@ std::optional<std::string> RefuseTable(const fs::path& table, const BatchOptions
     const fs::file_status status = fs::status(table, error);
     const fs::path absolute = Absolute(table);
     if (fs::is_directory(status))
-        return "--csv: " + table.string() + " is a folder";
+        return "--csv: " + PathText(table) + " is a folder";
     for (const auto& [option, folder] : {std::pair{"--export", options.exportDir},
                                          {"--explain", options.explainDir},
                                          {"--prepared", options.preparedDir}})
         if (folder && absolute == Absolute(*folder))
-            return "--csv: " + table.string() + " is the folder of " + option;
+            return "--csv: " + PathText(table) + " is the folder of " + option;
     if (fs::exists(status) && !fs::is_regular_file(status))
         return std::nullopt; // a device or a pipe, written to as it is
     const fs::path folder = absolute.parent_path();
     if (!fs::is_directory(folder, error))
-        return "--csv: there is no folder " + folder.string();
+        return "--csv: there is no folder " + PathText(folder);
     if (!FolderWritable(folder))
-        return "--csv: cannot write in " + folder.string();
+        return "--csv: cannot write in " + PathText(folder);
     for (const fs::path& photo : photos)
         if (fs::equivalent(table, photo, error))
-            return "--csv: " + table.string() + " is one of the photos to check";
+            return "--csv: " + PathText(table) + " is one of the photos to check";
     return std::nullopt;
 }
 

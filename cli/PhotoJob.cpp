@@ -2,6 +2,7 @@
 
 #include "check/CheckSequence.h"
 #include "check/PreparedCheck.h"
+#include "files/PathText.h"
 #include "report/CheckReport.h"
 #include "report/ExportWriter.h"
 #include "report/explain/ExplanationPng.h"
@@ -15,7 +16,7 @@ namespace {
 std::string WriteError(const std::filesystem::path& file, const char* what,
                        const std::filesystem::path& target, int error)
 {
-    std::string text = file.string() + ": " + what + " " + target.string() + ": " + std::strerror(error);
+    std::string text = PathText(file) + ": " + what + " " + PathText(target) + ": " + std::strerror(error);
     if (error == EEXIST)
         text += " (--force replaces it)";
     return text;
@@ -24,10 +25,10 @@ std::string WriteError(const std::filesystem::path& file, const char* what,
 void Export(const std::filesystem::path& file, const std::string& stem, const BatchOptions& options,
             const CheckResult& result, PhotoReport& report)
 {
-    const auto target = *options.exportDir / (stem + ".jpg");
+    const auto target = *options.exportDir / PathFromText(stem + ".jpg");
     WriteOutcome outcome = WriteExportedPhoto(target, result.workingJpeg, options.replaceExisting);
     if (outcome.ok)
-        report.json["export"] = target.string();
+        report.json["export"] = PathText(target);
     else
         report.errors.push_back(WriteError(file, "not exported to", target, outcome.error));
 }
@@ -40,7 +41,7 @@ void WriteOutput(const std::filesystem::path& file, const std::filesystem::path&
     WriteOutcome outcome = options.replaceExisting ? WriteFileAtomically(target, {bytes})
                                                    : WriteNewFileAtomically(target, {bytes});
     if (outcome.ok)
-        report.json[field] = target.string();
+        report.json[field] = PathText(target);
     else
         report.errors.push_back(WriteError(file, failure, target, outcome.error));
 }
@@ -48,8 +49,8 @@ void WriteOutput(const std::filesystem::path& file, const std::filesystem::path&
 void Explain(const std::filesystem::path& file, const std::string& stem, const BatchOptions& options,
              const CheckResult& result, PhotoReport& report)
 {
-    const std::vector<unsigned char> png = ExplanationPng(result, file.filename().string());
-    WriteOutput(file, *options.explainDir / (stem + ".png"), png, options, "explanation",
+    const std::vector<unsigned char> png = ExplanationPng(result, PathText(file.filename()));
+    WriteOutput(file, *options.explainDir / PathFromText(stem + ".png"), png, options, "explanation",
                 "no explanation written to", report);
 }
 
@@ -67,18 +68,18 @@ PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& o
 
     PhotoReport report;
     report.verdict = result.verdict;
-    report.json = CheckReportJson(file.string(), result);
-    report.line = CheckReportLine(file.string(), result);
+    report.json = CheckReportJson(PathText(file), result);
+    report.line = CheckReportLine(PathText(file), result);
     try {
         if (options.preparedDir && result.prepared)
-            WriteOutput(file, *options.preparedDir / (outputStem + ".jpg"), result.prepared->jpeg, options,
-                        "prepared_file", "prepared photo not kept in", report);
+            WriteOutput(file, *options.preparedDir / PathFromText(outputStem + ".jpg"), result.prepared->jpeg,
+                        options, "prepared_file", "prepared photo not kept in", report);
         if (options.exportDir && IsAccepted(result.verdict))
             Export(file, outputStem, options, result, report);
         if (options.explainDir)
             Explain(file, outputStem, options, result, report);
     } catch (const std::exception& error) { // cv::Exception, std::bad_alloc
-        report.errors.push_back(file.string() + ": " + error.what());
+        report.errors.push_back(PathText(file) + ": " + error.what());
     }
     return report;
 }

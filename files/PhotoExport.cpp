@@ -1,11 +1,10 @@
 #include "files/PhotoExport.h"
 
 #include "files/ExportLayout.h"
+#include "files/ExportTarget.h"
 #include "files/FileErrorText.h"
+#include "files/PathText.h"
 #include "files/RegularFileRead.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,29 +21,6 @@ constexpr const char* kTargetUnwritableText = "无法保存文件，请确认后
 constexpr const char* kNameTooLongText = "文件名过长，无法保存文件，请使用较短的文件名后重试！";
 constexpr const char* kDiskFullText = "访问 %1 时磁盘已满。";
 constexpr const char* kWriteErrorText = "写入 %1 时发生错误。";
-
-// The working file under another name (a hard or symbolic link, the same path), a folder, a
-// read-only file: none of them may be written over. 0 when the target may be written, else the
-// error to report.
-int TargetRefusal(const std::filesystem::path& target, const struct stat& working)
-{
-    struct stat existing { };
-    if (::stat(target.c_str(), &existing) != 0)
-        return errno == ENOENT ? 0 : errno == ENAMETOOLONG ? ENAMETOOLONG : EACCES;
-    if (existing.st_dev == working.st_dev && existing.st_ino == working.st_ino)
-        return EACCES;
-    return S_ISREG(existing.st_mode) && ::access(target.c_str(), W_OK) == 0 ? 0 : EACCES;
-}
-
-// Replacing a symbolic link would cut it; write to the file it names instead.
-std::filesystem::path ResolvedTarget(const std::filesystem::path& target)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(target, error))
-        return target;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-    return error ? target : resolved;
-}
 
 bool IsPermissionError(int error)
 {
@@ -68,7 +44,7 @@ ExportOutcome WriteFailure(int error, const std::filesystem::path& target)
         return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
     bool full = error == ENOSPC || error == EDQUOT;
     return {ExportStatus::WriteFailed,
-            FileErrorText(full ? kDiskFullText : kWriteErrorText, target.string())};
+            FileErrorText(full ? kDiskFullText : kWriteErrorText, PathText(target))};
 }
 
 } // namespace
@@ -90,7 +66,7 @@ ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::f
         return {ExportStatus::WorkingFileReplaced, kWorkingFileReplacedText};
 
     std::filesystem::path destination = ResolvedTarget(target);
-    if (int refusal = TargetRefusal(destination, working.identity))
+    if (int refusal = TargetRefusal(destination, workingFile, working))
         return WriteFailure(refusal, target);
 
     WriteOutcome written = write(destination, {working.bytes, PASS_MARK});

@@ -18,7 +18,7 @@ struct WorkingFileLocation {
 };
 
 // $XDG_STATE_HOME/pravik when that is an absolute path, otherwise ~/.local/state/pravik; empty
-// when the user has no home folder.
+// when the user has no home folder. On Windows %LOCALAPPDATA%\Pravik.
 std::filesystem::path UserStateFolder();
 
 WorkingFileLocation ChooseWorkingFile(const std::string& programDirectory,

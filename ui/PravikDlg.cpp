@@ -18,7 +18,11 @@ namespace {
 
 std::filesystem::path LocalPath(const QString& path)
 {
+#ifdef _WIN32
+    return path.toStdWString(); // Windows names files in UTF-16
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 
 // One local file, whatever its name: the check decides what it is.

@@ -2,6 +2,7 @@
 
 #include "check/CheckSequence.h"
 #include "check/RejectionDetails.h"
+#include "files/PathText.h"
 #include "files/ProgramDirectory.h"
 #include "workflow/UnsavedPassed.h"
 
@@ -19,9 +20,10 @@ CheckStep PhotoWorkflow::Check(const std::filesystem::path& photo)
     m_passedJpeg.clear();
     // A failure here is reported by the write of the working file.
     PrepareWorkingFolder(m_workingFile);
-    CheckResult result = RunCheckSequence(photo, {.cascadePath = m_programDirectory + kCascadeFileName,
-                                                  .workingFile = m_workingFile.path,
-                                                  .workingFileMode = m_workingFile.FileMode()});
+    CheckResult result =
+        RunCheckSequence(photo, {.cascadePath = PathFromText(m_programDirectory + kCascadeFileName),
+                                 .workingFile = m_workingFile.path,
+                                 .workingFileMode = m_workingFile.FileMode()});
     CheckStep step;
     if (result.photoLoadAttempted)
         step.photo = result.photo;

@@ -1,5 +1,8 @@
 #include "report/explain/TextPainter.h"
 
+#include "files/ChineseFont.h"
+#include "files/LibraryFileName.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -31,12 +34,12 @@ TextPainter& TextPainter::ForThisThread()
 
 TextPainter::TextPainter()
 {
-    std::error_code error;
-    if (!std::filesystem::exists(kChineseFontPath, error))
+    const std::filesystem::path font = ChineseFontFile();
+    if (font.empty())
         return;
     try {
         m_font = cv::freetype::createFreeType2();
-        m_font->loadFontData(kChineseFontPath, 0);
+        m_font->loadFontData(LibraryFileName(font), 0);
     } catch (const cv::Exception&) {
         m_font.reset();
     }

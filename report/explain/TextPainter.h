@@ -26,6 +26,4 @@ private:
     cv::Ptr<cv::freetype::FreeType2> m_font;
 };
 
-inline constexpr const char* kChineseFontPath = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-
 } // namespace pravik

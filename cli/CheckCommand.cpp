@@ -1,4 +1,5 @@
-// pravik-check: the photo check without a window, for single photos and whole folders.
+#include "cli/CheckCommand.h"
+
 #include "cli/BatchSummary.h"
 #include "cli/CommandLine.h"
 #include "cli/CsvTable.h"
@@ -7,6 +8,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/StandardOutput.h"
 #include "files/OutputFile.h"
+#include "files/PathText.h"
 #include "files/ProgramDirectory.h"
 #include "report/JsonLine.h"
 
@@ -26,7 +28,9 @@ void Say(const std::string& text)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace pravik {
+
+int RunCheckCommand(int argc, char** argv)
 {
     pravik::StandardOutput out;
     auto parsed = pravik::ParseCommandLine(argc, argv, out);
@@ -50,7 +54,7 @@ int main(int argc, char** argv)
         Say(*failure);
         return pravik::kUsageError;
     }
-    options.cascadePath = pravik::GetProgramDirectory() + pravik::kCascadeFileName;
+    options.cascadePath = pravik::PathFromText(pravik::GetProgramDirectory() + pravik::kCascadeFileName);
 
     pravik::ProgressBar progress(stderr, pravik::ShardPositions(walk.files.size(), options.shard).size());
     const bool stdoutShared = ::isatty(STDOUT_FILENO);
@@ -75,10 +79,13 @@ int main(int argc, char** argv)
         auto outcome = pravik::WriteOutputFile(
             *command.csvFile, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
         if (!outcome.ok) {
-            Say("--csv " + command.csvFile->string() + ": not written: " + std::strerror(outcome.error));
+            Say("--csv " + pravik::PathText(*command.csvFile)
+                + ": not written: " + std::strerror(outcome.error));
             ok = false;
         }
     }
     summary.Print(stderr);
     return ok ? 0 : kNotAllAccepted;
 }
+
+} // namespace pravik

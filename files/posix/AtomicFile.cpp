@@ -1,6 +1,7 @@
 #include "files/AtomicFile.h"
 
 #include "files/FullWrite.h"
+#include "files/TemporaryName.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,18 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-
 namespace pravik {
 
 namespace {
 
-// A short name of its own, so that a target of the longest name the folder allows can still be
-// written, and one no photo search picks up.
 std::string TemporaryName()
 {
-    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuv";
-    std::array<unsigned char, 12> random{};
+    TemporaryNameRandom random{};
     std::size_t filled = 0;
     while (filled < random.size()) {
         ssize_t got = ::getrandom(random.data() + filled, random.size() - filled, 0);
@@ -28,10 +24,7 @@ std::string TemporaryName()
         else if (errno != EINTR)
             break; // the exclusive create below still refuses a name that is taken
     }
-    std::string name = ".pravik-";
-    for (unsigned char byte : random)
-        name += kDigits[byte % kDigits.size()];
-    return name + ".tmp";
+    return TemporaryNameFrom(random);
 }
 
 struct Temporary {

@@ -1,0 +1,53 @@
+#include "cli/CheckCommand.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const wchar_t* text)
+{
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back(); // the terminating zero
+    return utf8;
+}
+
+// The progress bar redraws its line with terminal sequences.
+void AllowTerminalSequences(DWORD stream)
+{
+    HANDLE console = ::GetStdHandle(stream);
+    DWORD mode = 0;
+    if (::GetConsoleMode(console, &mode))
+        ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+} // namespace
+
+// The wide command line keeps every character of a name; the narrow one has only the ANSI code page.
+int wmain(int argc, wchar_t** argv)
+{
+    // UTF-8 on the console, and standard streams written byte for byte as on Linux (no CR added).
+    ::SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    AllowTerminalSequences(STD_ERROR_HANDLE);
+
+    std::vector<std::string> texts;
+    for (int i = 0; i < argc; ++i)
+        texts.push_back(Utf8(argv[i]));
+    std::vector<char*> arguments;
+    for (std::string& text : texts)
+        arguments.push_back(text.data());
+    arguments.push_back(nullptr);
+    return pravik::RunCheckCommand(argc, arguments.data());
+}
