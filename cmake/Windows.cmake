@@ -1,4 +1,5 @@
 # Settings of the Windows build (cmake/MinGW-w64.cmake).
+enable_language(RC)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
 # MinGW's ld knows no -z relro/now; ASLR, high-entropy ASLR and DEP are its defaults, named here so
@@ -27,4 +28,43 @@ function(pravik_copy_qt_runtime)
   file(COPY ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${PRAVIK_RUNTIME_DIR}/plugins/styles)
   file(COPY /usr/share/qt6/translations/qtbase_zh_CN.qm DESTINATION ${PRAVIK_RUNTIME_DIR}/translations)
   file(WRITE ${PRAVIK_RUNTIME_DIR}/qt.conf "[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n")
+endfunction()
+
+# Header-only libraries from Debian's packages. Their own CMake files point at /usr/include, which
+# holds the build machine's C library too; these name a folder with only their headers.
+set(PRAVIK_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+set(PRAVIK_HOST_PACKAGES ${CMAKE_BINARY_DIR}/host-packages)
+foreach(package CLI11:CLI11::CLI11:CLI nlohmann_json:nlohmann_json::nlohmann_json:nlohmann)
+  string(REPLACE ":" ";" parts ${package})
+  list(GET parts 0 name)
+  list(GET parts 1 target)
+  list(GET parts 3 headers)
+  file(MAKE_DIRECTORY ${PRAVIK_HOST_HEADERS})
+  file(CREATE_LINK /usr/include/${headers} ${PRAVIK_HOST_HEADERS}/${headers} SYMBOLIC)
+  file(WRITE ${PRAVIK_HOST_PACKAGES}/${name}/${name}Config.cmake
+       "if(NOT TARGET ${target})\n"
+       "  add_library(${target} INTERFACE IMPORTED)\n"
+       "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${PRAVIK_HOST_HEADERS})\n"
+       "endif()\n")
+  file(WRITE ${PRAVIK_HOST_PACKAGES}/${name}/${name}ConfigVersion.cmake
+       "set(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+  set(${name}_DIR ${PRAVIK_HOST_PACKAGES}/${name} CACHE PATH "" FORCE)
+endforeach()
+
+# The icon of the artwork, as one .ico of its sizes.
+set(PRAVIK_ICON ${CMAKE_BINARY_DIR}/pravik.ico)
+set(icon_sizes)
+foreach(side 16 24 32 48 64 128 256)
+  list(APPEND icon_sizes ${CMAKE_SOURCE_DIR}/res/icons/hicolor/${side}x${side}/apps/pravik.png)
+endforeach()
+execute_process(COMMAND icotool -c -o ${PRAVIK_ICON} ${icon_sizes} COMMAND_ERROR_IS_FATAL ANY)
+set(PRAVIK_MANIFEST ${CMAKE_BINARY_DIR}/pravik.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/res/windows/pravik.manifest ${PRAVIK_MANIFEST} @ONLY)
+
+# Icon, manifest and version information for a program; the description is what Explorer shows.
+function(pravik_windows_resources target description)
+  set(PRAVIK_RC_FILE ${target}.exe)
+  set(PRAVIK_RC_DESCRIPTION ${description})
+  configure_file(${CMAKE_SOURCE_DIR}/res/windows/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
