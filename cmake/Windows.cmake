@@ -33,23 +33,20 @@ endfunction()
 # Header-only libraries from Debian's packages. Their own CMake files point at /usr/include, which
 # holds the build machine's C library too; these name a folder with only their headers.
 set(PRAVIK_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
-set(PRAVIK_HOST_PACKAGES ${CMAKE_BINARY_DIR}/host-packages)
-foreach(package CLI11:CLI11::CLI11:CLI nlohmann_json:nlohmann_json::nlohmann_json:nlohmann)
-  string(REPLACE ":" ";" parts ${package})
-  list(GET parts 0 name)
-  list(GET parts 1 target)
-  list(GET parts 3 headers)
+function(pravik_host_headers package target headers)
   file(MAKE_DIRECTORY ${PRAVIK_HOST_HEADERS})
   file(CREATE_LINK /usr/include/${headers} ${PRAVIK_HOST_HEADERS}/${headers} SYMBOLIC)
-  file(WRITE ${PRAVIK_HOST_PACKAGES}/${name}/${name}Config.cmake
+  set(config ${CMAKE_BINARY_DIR}/host-packages/${package})
+  file(WRITE ${config}/${package}Config.cmake
        "if(NOT TARGET ${target})\n"
        "  add_library(${target} INTERFACE IMPORTED)\n"
        "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${PRAVIK_HOST_HEADERS})\n"
        "endif()\n")
-  file(WRITE ${PRAVIK_HOST_PACKAGES}/${name}/${name}ConfigVersion.cmake
-       "set(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
-  set(${name}_DIR ${PRAVIK_HOST_PACKAGES}/${name} CACHE PATH "" FORCE)
-endforeach()
+  file(WRITE ${config}/${package}ConfigVersion.cmake "set(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+  set(${package}_DIR ${config} CACHE PATH "" FORCE)
+endfunction()
+pravik_host_headers(CLI11 CLI11::CLI11 CLI)
+pravik_host_headers(nlohmann_json nlohmann_json::nlohmann_json nlohmann)
 
 # The icon of the artwork, as one .ico of its sizes.
 set(PRAVIK_ICON ${CMAKE_BINARY_DIR}/pravik.ico)
@@ -68,3 +65,7 @@ function(pravik_windows_resources target description)
   configure_file(${CMAKE_SOURCE_DIR}/res/windows/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
+
+# OpenCV's freetype module names HarfBuzz after FreeType, which a static HarfBuzz needs again.
+set_property(TARGET opencv_freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+             ${PRAVIK_WINDOWS_PREFIX}/lib/libfreetype.a ${PRAVIK_WINDOWS_PREFIX}/lib/libz.a)

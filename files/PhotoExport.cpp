@@ -36,15 +36,23 @@ bool IsPermissionError(int error)
     }
 }
 
+bool IsDiskFull(int error)
+{
+#ifdef EDQUOT // Windows has no quota error of its own
+    if (error == EDQUOT)
+        return true;
+#endif
+    return error == ENOSPC;
+}
+
 ExportOutcome WriteFailure(int error, const std::filesystem::path& target)
 {
     if (error == ENAMETOOLONG)
         return {ExportStatus::NameTooLong, kNameTooLongText};
     if (IsPermissionError(error))
         return {ExportStatus::TargetUnwritable, kTargetUnwritableText};
-    bool full = error == ENOSPC || error == EDQUOT;
     return {ExportStatus::WriteFailed,
-            FileErrorText(full ? kDiskFullText : kWriteErrorText, PathText(target))};
+            FileErrorText(IsDiskFull(error) ? kDiskFullText : kWriteErrorText, PathText(target))};
 }
 
 } // namespace
