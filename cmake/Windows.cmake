@@ -24,7 +24,9 @@ function(pravik_copy_qt_runtime)
   set(qt ${PRAVIK_WINDOWS_PREFIX})
   file(COPY ${qt}/bin/Qt6Core.dll ${qt}/bin/Qt6Gui.dll ${qt}/bin/Qt6Widgets.dll ${qt}/bin/Qt6Test.dll
        DESTINATION ${PRAVIK_RUNTIME_DIR})
-  file(COPY ${qt}/plugins/platforms/qwindows.dll DESTINATION ${PRAVIK_RUNTIME_DIR}/plugins/platforms)
+  # The tests draw the window offscreen.
+  file(COPY ${qt}/plugins/platforms/qwindows.dll ${qt}/plugins/platforms/qoffscreen.dll
+       DESTINATION ${PRAVIK_RUNTIME_DIR}/plugins/platforms)
   file(COPY ${qt}/plugins/styles/qwindowsvistastyle.dll DESTINATION ${PRAVIK_RUNTIME_DIR}/plugins/styles)
   file(COPY /usr/share/qt6/translations/qtbase_zh_CN.qm DESTINATION ${PRAVIK_RUNTIME_DIR}/translations)
   file(WRITE ${PRAVIK_RUNTIME_DIR}/qt.conf "[Paths]\nPrefix=.\nPlugins=plugins\nTranslations=translations\n")

@@ -27,11 +27,23 @@ std::optional<FileId> IdentifyFile(const std::filesystem::path& path)
     return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// NTFS, FAT and exFAT all end a name at 255 UTF-16 units; the errors for a longer one vary.
+bool NameTooLong(const std::filesystem::path& path)
+{
+    constexpr std::size_t kLongestName = 255;
+    for (const auto& part : path)
+        if (part.native().size() > kLongestName)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int TargetRefusal(const std::filesystem::path& target, const std::filesystem::path& workingFile,
                   const RegularFileRead&)
 {
+    if (NameTooLong(target))
+        return ENAMETOOLONG;
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const int error = LastErrno();

@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return WithPassMark(DeclaringSize(Encode(Solid(16, 16)), 20000, 20000)); },
                    Verdict::Load, MessageBoxKind::Dialog}));
 
+#ifndef _WIN32 // FIFOs are POSIX
 TEST(PhotoIntake, MissingFilesFoldersAndFifosCannotBeOpened)
 {
     TempDir dir;
@@ -110,6 +111,7 @@ TEST(PhotoIntake, MissingFilesFoldersAndFifosCannotBeOpened)
         EXPECT_FALSE(result.photoLoadAttempted);
     }
 }
+#endif
 
 TEST(PhotoIntake, ShortFileReportNamesTheFile)
 {

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,11 +15,28 @@ namespace pravik::test {
 
 std::optional<unsigned> FileMode(const std::filesystem::path& path)
 {
-    struct stat status { };
-    if (::stat(path.c_str(), &status) != 0)
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
         return std::nullopt;
-    return status.st_mode & 07777;
+    return static_cast<unsigned>(status.permissions()) & 07777;
 }
+
+namespace {
+
+void SetVariable(const std::string& name, const char* value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), value ? value : ""); // an empty value unsets it there
+#else
+    if (value)
+        ::setenv(name.c_str(), value, 1);
+    else
+        ::unsetenv(name.c_str());
+#endif
+}
+
+} // namespace
 
 TempDir::TempDir()
 {
@@ -41,18 +56,12 @@ ScopedEnvironment::ScopedEnvironment(std::string name, std::optional<std::string
 {
     if (const char* previous = std::getenv(m_name.c_str()))
         m_previous = previous;
-    if (value)
-        ::setenv(m_name.c_str(), value->c_str(), 1);
-    else
-        ::unsetenv(m_name.c_str());
+    SetVariable(m_name, value ? value->c_str() : nullptr);
 }
 
 ScopedEnvironment::~ScopedEnvironment()
 {
-    if (m_previous)
-        ::setenv(m_name.c_str(), m_previous->c_str(), 1);
-    else
-        ::unsetenv(m_name.c_str());
+    SetVariable(m_name, m_previous ? m_previous->c_str() : nullptr);
 }
 
 Bytes Encode(const cv::Mat& image, const std::string& extension)

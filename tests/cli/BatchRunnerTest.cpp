@@ -70,6 +70,7 @@ TEST(BatchRunnerTest, ReportsComeInInputOrderWhateverOrderTheChecksFinish)
     EXPECT_EQ(parallel[1].report.verdict, Verdict::Size);
 }
 
+#ifndef _WIN32 // FIFOs are POSIX
 TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
 {
     TempDir dir;
@@ -102,6 +103,7 @@ TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
                             {"tiny.jpg", Verdict::Seek},
                         }));
 }
+#endif
 
 } // namespace
 } // namespace pravik

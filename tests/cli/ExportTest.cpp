@@ -45,6 +45,7 @@ TEST(ExportWriterTest, WritesTheJpegThenTheMarkAndRefusesToReplaceWithoutForce)
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"photo.jpg"}); // no temporary left over
 }
 
+#ifndef _WIN32 // symbolic links need rights on Windows
 TEST(ExportWriterTest, ADanglingLinkAtTheTargetIsNotFollowed)
 {
     TempDir dir;
@@ -52,6 +53,7 @@ TEST(ExportWriterTest, ADanglingLinkAtTheTargetIsNotFollowed)
     EXPECT_FALSE(WriteExportedPhoto(dir / "photo.jpg", test::Encode(test::Solid(40, 40)), false).ok);
     EXPECT_FALSE(fs::exists(dir / "elsewhere.jpg"));
 }
+#endif
 
 class BatchExportTest : public ::testing::Test {
 protected:

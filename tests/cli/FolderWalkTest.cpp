@@ -22,7 +22,7 @@ std::vector<std::string> Relative(const std::vector<fs::path>& files, const fs::
 {
     std::vector<std::string> names;
     for (const auto& file : files)
-        names.push_back(file.lexically_relative(root).string());
+        names.push_back(file.lexically_relative(root).generic_string());
     return names;
 }
 
@@ -50,6 +50,7 @@ TEST(FolderWalkTest, NamedFilesAreTakenWhateverTheirNameAndInArgumentOrder)
               (std::vector<std::string>{"scan.png", "folder/z.jpg", "missing.jpg"}));
 }
 
+#ifndef _WIN32 // symbolic links need rights on Windows
 TEST(FolderWalkTest, LinkLoopsAndRepeatedFoldersAreWalkedOnce)
 {
     TempDir dir;
@@ -61,7 +62,9 @@ TEST(FolderWalkTest, LinkLoopsAndRepeatedFoldersAreWalkedOnce)
     WalkResult walk = CollectPhotoFiles({dir / "top", dir / "top"});
     EXPECT_EQ(Relative(walk.files, dir.path()), (std::vector<std::string>{"top/a.jpg", "top/alias/b.jpg"}));
 }
+#endif
 
+#ifndef _WIN32 // POSIX permissions
 TEST(FolderWalkTest, UnreadableFolderIsReportedAndTheWalkGoesOn)
 {
     if (::geteuid() == 0)
@@ -77,6 +80,7 @@ TEST(FolderWalkTest, UnreadableFolderIsReportedAndTheWalkGoesOn)
     EXPECT_NE(walk.errors[0].find("locked"), std::string::npos);
     EXPECT_EQ(Relative(walk.files, dir.path()), (std::vector<std::string>{"open/b.jpg"}));
 }
+#endif
 
 TEST(OutputStemsTest, LaterPhotosWithATakenStemGetANumber)
 {

@@ -12,6 +12,7 @@ using namespace pravik;
 using namespace pravik::test;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32 // the XDG folders; tests/windows has %LOCALAPPDATA%
 TEST(UserStateFolderTest, FollowsXdgStateHomeOnlyWhenAbsolute)
 {
     struct Case {
@@ -27,6 +28,7 @@ TEST(UserStateFolderTest, FollowsXdgStateHomeOnlyWhenAbsolute)
         EXPECT_EQ(UserStateFolder(), c.expected);
     }
 }
+#endif
 
 TEST(WorkingFileLocationTest, StaysBesideAWritableProgram)
 {
@@ -40,6 +42,7 @@ TEST(WorkingFileLocationTest, StaysBesideAWritableProgram)
 }
 
 // Only the folders it creates are made private; one that exists keeps its mode.
+#ifndef _WIN32 // POSIX modes
 TEST(WorkingFileLocationTest, PreparesTheStateFolderPrivately)
 {
     TempDir home;
@@ -57,5 +60,6 @@ TEST(WorkingFileLocationTest, PreparesTheStateFolderPrivately)
     EXPECT_FALSE(PrepareWorkingFolder({home / "file/pravik" / kWorkingFileName, true}));
     EXPECT_FALSE(PrepareWorkingFolder({home / "file" / kWorkingFileName, true}));
 }
+#endif
 
 } // namespace

@@ -8,7 +8,11 @@ namespace pravik::test {
 
 QString Q(const std::filesystem::path& path)
 {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
     return QFile::decodeName(path.c_str());
+#endif
 }
 
 DialogFixture::DialogFixture()

@@ -1,5 +1,7 @@
 #include "files/ExportLayout.h"
+#ifndef _WIN32
 #include "tests/hostile/ScratchMount.h"
+#endif
 #include "tests/ui/DialogFixture.h"
 #include "workflow/UnsavedPassed.h"
 
@@ -139,6 +141,7 @@ TEST_F(ExportFlowTest, WorkingFileReplacedByAnotherCopyIsNotExported)
 // user's state folder from the pass to the export.
 using InstalledWindowTest = DialogFixture;
 
+#ifndef _WIN32 // a read-only mount of its own
 TEST_F(InstalledWindowTest, ReadOnlyProgramFolderPassesAndExports)
 {
     ScratchMount program(1 << 20);
@@ -165,5 +168,6 @@ TEST_F(InstalledWindowTest, ReadOnlyProgramFolderPassesAndExports)
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(program.path()), {}),
               std::vector<fs::path>{program.path() / "opencvRes.xml"});
 }
+#endif
 
 } // namespace

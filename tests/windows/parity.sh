@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# pravik-check.exe --json under wine says of every test photograph and every fixture what the
+# Linux build says, byte for byte: verdicts, messages, sizes and face rectangles.
+#   parity.sh LINUX_PRAVIK_CHECK WINDOWS_PRAVIK_CHECK_EXE
+set -euo pipefail
+linux=$(realpath "$1") windows=$(realpath "$2")
+cd "$(dirname "$0")/../.."
+source tests/windows/wine-env.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+files=(tests/photos/*.jpg tests/fixtures/*)
+"$linux" --json "${files[@]}" >"$work/linux.jsonl" 2>/dev/null || true
+wine "$windows" --json "${files[@]}" >"$work/windows.jsonl" 2>/dev/null || true
+
+if ! diff -u "$work/linux.jsonl" "$work/windows.jsonl"; then
+  echo "parity: the Windows build differs from the Linux build (above)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+echo "parity: ${#files[@]} files, $(grep -c '"face"' "$work/linux.jsonl") with a face, identical"
