@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The window under wine and Xvfb, driven as a candidate would: the open dialog, a rejection box
+# and its details, a pass with the preview, the export, the exit question. The program folder is
+# read-only (a read-only bind mount, where the test may make one), so that the working file goes
+# to %LOCALAPPDATA%\Pravik. Screenshots of each step go to OUT.
+#   window.sh WINDOWS_BIN_DIR SCALE OUT      (SCALE 1 or 2: 100 % or 200 %)
+set -euo pipefail
+bin=$(realpath "$1") scale=$2 out=$(realpath -m "$3")
+cd "$(dirname "$0")/../.."
+source tests/windows/wine-env.sh
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+# Chinese in wine's own dialogs needs a font that has it; Windows has one, a fresh wine prefix not.
+for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
+    /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
+done
+# The screen's density, which Windows tells a per-monitor aware program.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale)) /f >/dev/null 2>&1
+wineserver -w
+
+work=$(mktemp -d)
+display=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  mountpoint -q "$work/program" 2>/dev/null && umount "$work/program"
+  [ -n "$display" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null || true
+  rm -rf "$work" "$home"
+}
+home="$WINEPREFIX/drive_c/users/张三"
+trap cleanup EXIT
+
+for n in $(seq 90 120); do
+  if [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
+done
+Xvfb "$display" -screen 0 $((1280 * scale))x$((900 * scale))x24 -nolisten tcp >/dev/null 2>&1 &
+echo $! >"$work/xvfb.pid"
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+mkdir -p "$work/copy" "$work/program" "$home/图片"
+cp -r "$bin"/pravik.exe "$bin"/*.dll "$bin"/plugins "$bin"/translations "$bin"/qt.conf "$bin"/opencvRes.xml \
+  "$work/copy/"
+read_only=no
+if mount --bind "$work/copy" "$work/program" 2>/dev/null; then
+  mount -o remount,bind,ro "$work/program" && read_only=yes
+else
+  rmdir "$work/program" && mv "$work/copy" "$work/program"
+fi
+state="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Pravik"
+rm -rf "$state"
+cp tests/photos/noface_cat.jpg "$home/图片/猫.jpg"
+cp tests/photos/id_white_01.jpg "$home/图片/照片.jpg"
+
+failed=0 passed=0
+check() { # WHAT, then a command that must succeed
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
+}
+windows() { xdotool search --onlyvisible '.' 2>/dev/null | sort | tr '\n' ' ' || true; }
+# Waits until the visible windows differ from $1; false after 20 s.
+await_change() {
+  for _ in $(seq 200); do [ "$(windows)" != "$1" ] && { sleep 1; return 0; }; sleep 0.1; done
+  return 1
+}
+shot() { import -window root "$out/$1.png"; }
+click() { # X Y in the window's own layout units
+  xdotool mousemove $((left + $1 * scale)) $((top + $2 * scale)) click 1
+}
+type_path() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+a ctrl+v; sleep 0.5; xdotool key Return; }
+
+(cd "$work" && exec wine "$work/program/pravik.exe" >/dev/null 2>&1) &
+program_pid=$!
+for _ in $(seq 300); do main=$(xdotool search --onlyvisible --name 'Pravik v' 2>/dev/null | head -1 || true); [ -n "$main" ] && break; sleep 0.1; done
+check "the window opens" test -n "$main"
+[ -n "$main" ] || exit 1
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$main")"
+left=$X top=$Y
+check "the window is ${scale} x its layout size" test "$WIDTH" -eq $((810 * scale))
+shot 1-window
+
+n=$(windows); click 633 310
+check "the open dialog appears" await_change "$n"
+shot 2-open-dialog
+n=$(windows); type_path 'C:\users\张三\图片\猫.jpg'
+check "a photo without a white background is rejected in a box" await_change "$n"
+shot 3-rejection
+xdotool key Tab space; sleep 1
+shot 4-rejection-details
+xdotool key Escape; sleep 1
+
+n=$(windows); click 633 310
+await_change "$n" || true
+type_path 'C:\users\张三\图片\照片.jpg'
+sleep 4
+shot 5-passed
+if [ "$read_only" = yes ]; then
+  check "the working file is in %LOCALAPPDATA%\\Pravik" test -s "$state/passed.jpg"
+else
+  echo "note: no read-only mount here; the working file stays beside the program"
+  check "the working file is beside the program" test -s "$work/program/passed.jpg"
+fi
+
+# An unsaved pass: the exit question, answered no.
+n=$(windows); click 633 506
+check "the exit question appears while the pass is unsaved" await_change "$n"
+shot 6-exit-question
+n=$(windows); xdotool key Escape
+check "no keeps the window" await_change "$n"
+check "the program is still there" kill -0 "$program_pid"
+
+n=$(windows); click 633 408
+check "the save dialog appears" await_change "$n"
+shot 7-save-dialog
+n=$(windows); type_path 'C:\users\张三\图片\报名照片.jpg'
+check "the export says so" await_change "$n"
+shot 8-saved
+xdotool key Return; sleep 1
+check "the export is written under its Chinese name" test -s "$home/图片/报名照片.jpg"
+check "the export passes by its mark" sh -c "wine '$bin/pravik-check.exe' 'C:\\users\\张三\\图片\\报名照片.jpg' 2>/dev/null | grep -q pass-mark"
+
+n=$(windows); click 633 506
+check "leaving with the exit button ends the program" await_change "$n"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+check "no question once the photo is saved" sh -c "! kill -0 $program_pid 2>/dev/null"
+program_pid=""
+
+echo "window at ${scale}x: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
