@@ -7,6 +7,8 @@
 set -euo pipefail
 bin=$(realpath "$1") scale=$2 out=$(realpath -m "$3")
 cd "$(dirname "$0")/../.."
+source tests/windows/xvfb.sh
+start_xvfb "${scale:-1}"
 source tests/windows/wine-env.sh
 mkdir -p "$out"
 rm -f "$out"/*.png
@@ -18,27 +20,19 @@ for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
 done
 # The screen's density, which Windows tells a per-monitor aware program.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale)) /f >/dev/null 2>&1
-wineserver -w
 
 work=$(mktemp -d)
-display=""
 program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   mountpoint -q "$work/program" 2>/dev/null && umount "$work/program"
-  [ -n "$display" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work" "$home"
 }
 home="$WINEPREFIX/drive_c/users/张三"
 trap cleanup EXIT
 
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=:$n; break; fi
-done
-Xvfb "$display" -screen 0 $((1280 * scale))x$((900 * scale))x24 -nolisten tcp >/dev/null 2>&1 &
-echo $! >"$work/xvfb.pid"
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 mkdir -p "$work/copy" "$work/program" "$home/图片"
 cp -r "$bin"/pravik.exe "$bin"/*.dll "$bin"/plugins "$bin"/translations "$bin"/qt.conf "$bin"/opencvRes.xml \
@@ -73,7 +67,7 @@ type_path() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+a 
 
 (cd "$work" && exec wine "$work/program/pravik.exe" >/dev/null 2>&1) &
 program_pid=$!
-for _ in $(seq 300); do main=$(xdotool search --onlyvisible --name 'Pravik v' 2>/dev/null | head -1 || true); [ -n "$main" ] && break; sleep 0.1; done
+main=$(await_window 'Pravik v')
 check "the window opens" test -n "$main"
 [ -n "$main" ] || exit 1
 sleep 2

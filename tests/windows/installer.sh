@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The setup program installs silently for the user alone, with a shortcut and an entry in Apps;
+# the installed window starts; the uninstaller takes everything it brought and nothing else.
+# The files are looked at, not only the exit codes: a setup program that cannot run here exits 0.
+#   installer.sh SETUP_EXE
+set -euo pipefail
+setup=$(realpath "$1")
+cd "$(dirname "$0")/../.."
+source tests/windows/xvfb.sh
+start_xvfb "${scale:-1}"
+source tests/windows/wine-env.sh
+
+user="$WINEPREFIX/drive_c/users/$(id -un)"
+installed="$user/AppData/Local/Programs/Pravik"
+shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pravik.lnk"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pravik'
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$installed"
+}
+trap cleanup EXIT
+rm -rf "$installed"
+
+failed=0 passed=0
+check() {
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
+}
+registered() { wine reg query "$key" /v UninstallString >/dev/null 2>&1; }
+
+wine "$setup" /S
+for file in pravik.exe pravik-check.exe opencvRes.xml Qt6Widgets.dll plugins/platforms/qwindows.dll \
+  translations/qtbase_zh_CN.qm uninstall.exe LICENSE.txt; do
+  check "installed: $file" test -s "$installed/$file"
+done
+check "a Start-menu shortcut" test -s "$shortcut"
+check "listed in Apps" registered
+check "the installed pravik-check works" sh -c \
+  "wine '$installed/pravik-check.exe' tests/photos/id_white_01.jpg 2>/dev/null | grep -q pass"
+
+(exec wine "$installed/pravik.exe" >/dev/null 2>&1) &
+program_pid=$!
+check "the installed window starts" test -n "$(await_window 'Pravik v')"
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+program_pid=""
+
+# A working file the window left, and a photo the user saved beside the program.
+cp tests/photos/id_white_01.jpg "$installed/passed.jpg"
+cp tests/photos/id_white_02.jpg "$installed/我的照片.jpg"
+wine "$installed/uninstall.exe" /S
+# The uninstaller runs on from a copy of itself in the temporary folder.
+for _ in $(seq 300); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.1; done
+check "the uninstaller leaves only the user's photo" \
+  test "$(cd "$installed" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./我的照片.jpg "
+check "the shortcut is gone" test ! -e "$shortcut"
+check "no longer listed in Apps" sh -c "! wine reg query '$key' >/dev/null 2>&1"
+
+echo "installer: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
