@@ -70,7 +70,6 @@ TEST(BatchRunnerTest, ReportsComeInInputOrderWhateverOrderTheChecksFinish)
     EXPECT_EQ(parallel[1].report.verdict, Verdict::Size);
 }
 
-#ifndef _WIN32 // FIFOs are POSIX
 TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
 {
     TempDir dir;
@@ -78,8 +77,15 @@ TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
     test::WriteBytes(dir / "tiny.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
     test::WriteBytes(dir / "huge.jpg", DeclaringHugeJpeg());
     test::WriteBytes(dir / "solid.jpg", test::Encode(test::Solid(300, 400)));
+    std::map<std::string, Verdict> expected{{"huge.jpg", Verdict::Load},
+                                            {"notes.jpg", Verdict::Load},
+                                            {"solid.jpg", Verdict::NoFace},
+                                            {"tiny.jpg", Verdict::Seek}};
+#ifndef _WIN32 // FIFOs, and links that need no rights
     ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
     fs::create_symlink(dir / "nowhere.jpg", dir / "gone.jpg");
+    expected.insert({{"gone.jpg", Verdict::Open}, {"pipe.jpg", Verdict::Open}});
+#endif
 
     BatchOptions options;
     options.cascadePath = test::InstalledCascade();
@@ -94,16 +100,8 @@ TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
         EXPECT_TRUE(report.errors.empty()) << files[index];
         EXPECT_TRUE(fs::exists(report.json["explanation"].get<std::string>())) << files[index];
     }
-    EXPECT_EQ(verdicts, (std::map<std::string, Verdict>{
-                            {"gone.jpg", Verdict::Open},
-                            {"huge.jpg", Verdict::Load},
-                            {"notes.jpg", Verdict::Load},
-                            {"pipe.jpg", Verdict::Open},
-                            {"solid.jpg", Verdict::NoFace},
-                            {"tiny.jpg", Verdict::Seek},
-                        }));
+    EXPECT_EQ(verdicts, expected);
 }
-#endif
 
 } // namespace
 } // namespace pravik
