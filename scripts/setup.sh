@@ -16,6 +16,8 @@ packages=(
   chromium chromium-driver python3-selenium python3-jsonschema
   debootstrap xdotool slurm-wlm munge
 )
+# A caller's own besides (scripts/windows/setup.sh).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

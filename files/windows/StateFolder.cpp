@@ -22,17 +22,9 @@ bool PrepareWorkingFolder(const WorkingFileLocation& location)
 {
     if (!location.inStateFolder)
         return true;
-    const std::filesystem::path folder = location.path.parent_path();
-    std::filesystem::path partial;
-    for (const auto& part : folder) {
-        partial /= part;
-        if (partial == partial.root_path() || partial == partial.root_name())
-            continue;
-        if (!::CreateDirectoryW(partial.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-    }
-    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    std::error_code error;
+    std::filesystem::create_directories(location.path.parent_path(), error);
+    return !error && std::filesystem::is_directory(location.path.parent_path(), error);
 }
 
 } // namespace pravik

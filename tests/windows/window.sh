@@ -64,6 +64,17 @@ click() { # X Y in the window's own layout units
   xdotool mousemove $((left + $1 * scale)) $((top + $2 * scale)) click 1
 }
 type_path() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+a ctrl+v; sleep 0.5; xdotool key Return; }
+# Clicks the button at Y, waits for its file dialog, names PATH there and waits for what follows.
+through_dialog() { # Y WHAT_OPENS SHOT PATH WHAT_FOLLOWS
+  local n
+  n=$(windows)
+  click 633 "$1"
+  check "$2 appears" await_change "$n"
+  shot "$3"
+  n=$(windows)
+  type_path "$4"
+  check "$5" await_change "$n"
+}
 
 (cd "$work" && exec wine "$work/program/pravik.exe" >/dev/null 2>&1) &
 program_pid=$!
@@ -76,21 +87,17 @@ left=$X top=$Y
 check "the window is ${scale} x its layout size" test "$WIDTH" -eq $((810 * scale))
 shot 1-window
 
-n=$(windows); click 633 310
-check "the open dialog appears" await_change "$n"
-shot 2-open-dialog
-n=$(windows); type_path 'C:\users\张三\图片\猫.jpg'
-check "a photo without a white background is rejected in a box" await_change "$n"
+through_dialog 310 "the open dialog" 2-open-dialog 'C:\users\张三\图片\猫.jpg' \
+  "a photo without a white background is rejected in a box"
 shot 3-rejection
 xdotool key Tab space; sleep 1
 shot 4-rejection-details
 xdotool key Escape; sleep 1
 
-n=$(windows); click 633 310
-await_change "$n" || true
-type_path 'C:\users\张三\图片\照片.jpg'
-sleep 4
-shot 5-passed
+through_dialog 310 "the open dialog again" 5-open-dialog 'C:\users\张三\图片\照片.jpg' \
+  "the open dialog closes"
+sleep 3
+shot 6-passed
 if [ "$read_only" = yes ]; then
   check "the working file is in %LOCALAPPDATA%\\Pravik" test -s "$state/passed.jpg"
 else
@@ -101,17 +108,13 @@ fi
 # An unsaved pass: the exit question, answered no.
 n=$(windows); click 633 506
 check "the exit question appears while the pass is unsaved" await_change "$n"
-shot 6-exit-question
+shot 7-exit-question
 n=$(windows); xdotool key Escape
 check "no keeps the window" await_change "$n"
 check "the program is still there" kill -0 "$program_pid"
 
-n=$(windows); click 633 408
-check "the save dialog appears" await_change "$n"
-shot 7-save-dialog
-n=$(windows); type_path 'C:\users\张三\图片\报名照片.jpg'
-check "the export says so" await_change "$n"
-shot 8-saved
+through_dialog 408 "the save dialog" 8-save-dialog 'C:\users\张三\图片\报名照片.jpg' "the export says so"
+shot 9-saved
 xdotool key Return; sleep 1
 check "the export is written under its Chinese name" test -s "$home/图片/报名照片.jpg"
 check "the export passes by its mark" sh -c "wine '$bin/pravik-check.exe' 'C:\\users\\张三\\图片\\报名照片.jpg' 2>/dev/null | grep -q pass-mark"
