@@ -3,6 +3,7 @@
 #include "check/PhotoFile.h"
 #include "check/PreparePhoto.h"
 #include "check/ReducedDecode.h"
+#include "files/PathText.h"
 
 namespace pravik {
 
@@ -32,12 +33,12 @@ CheckResult RunPreparedCheck(const std::filesystem::path& path, const CheckOptio
     try {
         file = ReadPhotoFile(path, kMaxPrepareBytes);
     } catch (const std::exception&) { // std::bad_alloc
-        return IntakeFailure(Verdict::LibraryError, 0, path.string());
+        return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
     }
     if (file.failure)
         return IntakeFailure(*file.failure == Verdict::Size ? Verdict::Load : *file.failure, file.length,
-                             path.string());
-    return RunPreparedCheck(file.bytes, path.string(), options);
+                             PathText(path));
+    return RunPreparedCheck(file.bytes, PathText(path), options);
 }
 
 } // namespace pravik

@@ -125,9 +125,10 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     app.add_flag("--prepare", options.prepare,
                  "Scale each photo down and encode it as a JPEG that meets the size rule before the "
                  "check (a photo that already meets it is checked as it is)");
-    auto* preparedDir = app.add_option("--prepared", options.preparedDir,
-                                       "Also keep the prepared JPEGs here (implies --prepare; created if "
-                                       "missing; not inside a folder to check)");
+    auto* preparedDir = app.add_option_function<std::string>(
+        "--prepared", [&](const std::string& text) { options.preparedDir = PathFromText(text); },
+        "Also keep the prepared JPEGs here (implies --prepare; created if "
+        "missing; not inside a folder to check)");
     preparedDir->type_name("DIR")->check(rules.Takes(preparedDir, "a folder", NotEmpty));
     std::string marked = "accept";
     auto* markedOption = app.add_option(

@@ -10,9 +10,10 @@ namespace pravik {
 
 std::string RandomTemporaryName()
 {
-    TemporaryNameRandom random {};
+    TemporaryNameRandom random{};
     // A failure leaves zeros; the exclusive create that follows still refuses a name that is taken.
-    ::BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    ::BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
+                      BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     return TemporaryNameFrom(random);
 }
 

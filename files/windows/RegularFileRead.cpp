@@ -8,13 +8,15 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
 {
     RegularFileRead file;
     // Shared for every access, so that the read neither waits for nor blocks another program.
-    FileHandle handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info {};
+    FileHandle handle(::CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
     if (!handle.valid() || ::GetFileType(handle.get()) != FILE_TYPE_DISK
-        || !::GetFileInformationByHandle(handle.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        || !::GetFileInformationByHandle(handle.get(), &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return file;
-    const std::uint64_t size = (std::uint64_t {info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     file.identity.st_mode = _S_IFREG;
     file.identity.st_dev = info.dwVolumeSerialNumber;
     if (size > maxLength) {

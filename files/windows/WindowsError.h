@@ -15,7 +15,7 @@ inline int LastErrno()
 // Closes a handle when it leaves scope.
 class FileHandle {
 public:
-    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
+    explicit FileHandle(HANDLE handle) : m_handle(handle) { }
     ~FileHandle()
     {
         if (valid())

@@ -177,8 +177,10 @@ TEST_F(PhotoWorkflowTest, UnwritableProgramFolderKeepsTheWorkingFileInTheStateFo
     ASSERT_TRUE(installed.WorkingFile().inStateFolder);
     ASSERT_TRUE(installed.Check(Marked("marked.jpg")).Passed());
     const fs::path working = m_dir / "state" / "pravik" / kWorkingFileName;
+#ifndef _WIN32 // Windows' state folder is the user's own through its ACL, not a mode
     EXPECT_EQ(FileMode(working), 0600u);
     EXPECT_EQ(FileMode(working.parent_path()), 0700u);
+#endif
     ASSERT_TRUE(installed.Export(m_dir / "out.jpg").saved);
     EXPECT_EQ(ReadBytes(m_dir / "out.jpg"), WithPassMark(ReadBytes(working)));
 }
