@@ -17,7 +17,7 @@ constexpr std::size_t kKeptMessages = 8;
 
 thread_local std::vector<std::string>* t_messages = nullptr;
 
-void KeepMessage(j_common_ptr info)
+[[maybe_unused]] void KeepMessage(j_common_ptr info) // unused where libjpeg is linked in statically
 {
     std::vector<std::string>* messages = t_messages;
     if (!messages || messages->size() >= kKeptMessages)
