@@ -8,6 +8,10 @@
 #      p99 against one WholeCheck of bench/check_stages
 #   4. overload: 4 x the saturation rate for 60 s; only 200 and 503, no connection errors
 #   5. soak: half rate for 300 s; resident memory at its start and end
+#   6. slow-header flood: 256 connections trickling a header byte every 0.5 s for 15 s, while
+#      /healthz on the admin address is asked every 0.25 s: each answer within 100 ms
+#   7. form flood: 32 clients posting 924 KB forms of 15,000 empty parts for 15 s, while /healthz
+#      on the clients' address is asked every 0.25 s: each answer within 100 ms
 # PRAVIK_BENCH_WORKERS (default: half the cores, leaving the rest to wrk), PRAVIK_BENCH_SECONDS
 # (saturation and half rate, default 20), PRAVIK_BENCH_OVERLOAD and PRAVIK_BENCH_SOAK (seconds,
 # defaults 60 and 300) and PRAVIK_BENCH_PHOTOS (folder) change the run.
@@ -52,11 +56,13 @@ load() {
 echo "cores: $cores, workers: $workers, photos: $(ls "$photos" | wc -l) in $photos"
 batch_before=$(batch_rate)
 
-"$bin/pravik-serve" --listen 127.0.0.1:0 --workers "$workers" --max-connections 4096 2>"$scratch/log" &
+"$bin/pravik-serve" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 --workers "$workers" \
+  --max-connections 4096 --max-client-connections 4096 2>"$scratch/log" &
 server=$!
 for _ in $(seq 1 200); do
-  port=$(sed -n 's/.*"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
-  [ -n "$port" ] && curl -sf "http://127.0.0.1:$port/readyz" >/dev/null && break
+  port=$(sed -n 's/.*"event":"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+  admin=$(sed -n 's/.*"event":"admin listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+  [ -n "$port" ] && [ -n "$admin" ] && curl -sf "http://127.0.0.1:$admin/readyz" >/dev/null && break
   sleep 0.1
 done
 [ -n "$port" ] || { echo "pravik-serve did not start"; cat "$scratch/log"; exit 1; }
@@ -84,6 +90,20 @@ rss_start=$(rss_kb)
 soak=$(load "$workers" "$soak_seconds" "$pause")
 rss_end=$(rss_kb)
 
+# The floods meet the service's own caps, not the generous ones above: a second one, as shipped.
+kill -TERM "$server" && wait "$server" || true
+"$bin/pravik-serve" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 --workers "$workers" 2>"$scratch/log" &
+server=$!
+port="" admin=""
+for _ in $(seq 1 200); do
+  port=$(sed -n 's/.*"event":"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+  admin=$(sed -n 's/.*"event":"admin listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+  [ -n "$port" ] && [ -n "$admin" ] && curl -sf "http://127.0.0.1:$admin/readyz" >/dev/null && break
+  sleep 0.1
+done
+slow_flood=$(python3 bench/serve/floods.py slow-headers "$port" "$admin" 15 256 | grep '^RESULT')
+form_flood=$(python3 bench/serve/floods.py forms "$port" "$port" 15 32 | grep '^RESULT')
+
 echo
 echo "batch   pravik-check -j $workers: $batch photos/s (before $batch_before, after $batch_after)"
 echo "service saturation, $(( 2 * workers )) connections: $rate requests/s ($(field s200 "$saturation") x 200," \
@@ -99,3 +119,9 @@ echo "overload ${overload_seconds} s, $overload_connections connections, pause $
   "timeout $(field timeout "$overload")"
 echo "soak ${soak_seconds} s at half rate: $(field requests "$soak") requests, other: $(field other "$soak");" \
   "resident $rss_start kB -> $rss_end kB = $(ratio "$rss_end" "$rss_start") (goal <= 1.10)"
+echo "slow-header flood, 256 connections, 15 s: /healthz on the admin address $(field within_100ms "$slow_flood")" \
+  "of $(field probes "$slow_flood") within 100 ms (goal: all), slowest $(field slowest_ms "$slow_flood") ms;" \
+  "connections opened $(field opened "$slow_flood"), refused $(field refused "$slow_flood")"
+echo "form flood, 32 clients, 15 s: /healthz on the clients' address $(field within_100ms "$form_flood")" \
+  "of $(field probes "$form_flood") within 100 ms (goal: all), slowest $(field slowest_ms "$form_flood") ms;" \
+  "forms answered $(field answered "$form_flood")"

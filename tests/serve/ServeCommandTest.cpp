@@ -49,7 +49,8 @@ int ServeStatus(const std::string& arguments)
 TEST(ServeCommandTest, BadOptionsAreUsageErrorsAndATakenAddressFails)
 {
     for (const char* bad : {"--listen nowhere", "--listen 127.0.0.1:99999", "--workers 0", "--queue -1",
-                            "--marked maybe", "--body-timeout 0", "--no-such-option", "stray"})
+                            "--marked maybe", "--body-timeout 0", "--no-such-option", "stray",
+                            "--admin-listen nowhere", "--max-client-connections 0"})
         EXPECT_EQ(ServeStatus(bad), 2) << bad;
     EXPECT_EQ(ServeStatus("--help"), 0);
 
