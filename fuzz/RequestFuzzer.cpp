@@ -257,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto answers = Answers(Serve(built.bytes), built.head);
     Require(answers.size() <= built.head.size(), "no more answers than requests sent");
     for (const auto& answer : answers)
-        Require(answer.body().find("pravik_requests_total") == std::string::npos,
+        Require(answer[http::field::content_type].find("version=0.0.4") == std::string::npos,
                 "no request hidden in a body is answered");
     std::lock_guard lock(harness.mutex);
     for (const std::string& photo : harness.inspected)
