@@ -120,8 +120,7 @@ class PageTest(unittest.TestCase):
         os.makedirs(cls.other_folder)
         cls.other = OtherOrigin(cls.other_folder)
         cls.stranger = OtherOrigin(cls.other_folder)
-        allow = ["--allow-origin", cls.other.origin] if cls.serve_allows_origins() else []
-        cls.serve = Serve(cls.folder, "--marked", "recheck", *allow)
+        cls.serve = Serve(cls.folder, "--allow-origin", cls.other.origin)
         cls.driver = browser(cls.downloads)
         os.makedirs(ARGS.screenshots, exist_ok=True)
 
@@ -132,10 +131,6 @@ class PageTest(unittest.TestCase):
         cls.other.stop()
         cls.stranger.stop()
         shutil.rmtree(cls.folder, ignore_errors=True)
-
-    @staticmethod
-    def serve_allows_origins():
-        return "--allow-origin" in subprocess.run([ARGS.serve, "--help"], capture_output=True, text=True).stdout
 
     def setUp(self):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
@@ -263,8 +258,6 @@ class PageTest(unittest.TestCase):
                 self.assertTrue(image.get_attribute("alt"))
 
     def test_a_page_of_an_allowed_origin_reads_the_answer(self):
-        if not self.serve_allows_origins():
-            self.skipTest("this pravik-serve has no --allow-origin")
         with open(os.path.join(self.other_folder, "index.html"), "w", encoding="utf-8") as f:
             f.write(f"""<!doctype html><meta charset="utf-8"><title>sign-up</title>
 <input type="file" id="photo"><pre id="answer"></pre>
