@@ -134,6 +134,8 @@
   function showExplanation(blob, report) {
     const image = byId('explanation-image');
     image.src = urlFor(blob);
+    // Its figures are small on a phone; the drawing at its own size is a tap away.
+    byId('explanation-link').href = image.src;
     image.alt = '检测说明图：' + (report.message || '照片符合全部规则，紫色框为裁剪范围');
     byId('explanation').hidden = false;
   }

@@ -175,6 +175,8 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.shown("passed"))
         self.wait(lambda: self.image_size("preview") == [True, 295, 413])
         self.wait(lambda: self.image_size("explanation-image")[1] > 0)
+        explanation = self.driver.find_element(By.ID, "explanation-image").get_attribute("src")
+        self.assertEqual(self.driver.find_element(By.ID, "explanation-link").get_attribute("href"), explanation)
         self.assertEqual(self.rule_classes(), ["passed"] * 6)
 
         link = self.driver.find_element(By.ID, "download")
