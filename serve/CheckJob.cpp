@@ -1,6 +1,7 @@
 #include "serve/CheckJob.h"
 
 #include "check/DecoderMessages.h"
+#include "check/PreparedCheck.h"
 #include "files/ExportLayout.h"
 #include "serve/PhotoUpload.h"
 
@@ -8,8 +9,8 @@
 
 namespace pravik {
 
-Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, const ServeOptions& options,
-                   cv::CascadeClassifier* cascade)
+Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, bool prepare,
+                   const ServeOptions& options, cv::CascadeClassifier* cascade)
 {
     try {
         if (options.checkDelay.count() > 0)
@@ -21,7 +22,7 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         if (options.inspectPhoto)
             options.inspectPhoto(photo.bytes);
         const std::string name = photo.name.value_or(kUnnamedUpload);
-        if (photo.bytes.size() >= kPhotoFileSizeLimit)
+        if (photo.bytes.size() >= kPhotoFileSizeLimit && !prepare)
             return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name);
 
         CheckOptions check;
@@ -30,7 +31,9 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         check.marked = options.marked;
         DecoderMessages messages;
         const auto* bytes = reinterpret_cast<const unsigned char*>(photo.bytes.data());
-        const CheckResult result = RunCheckSequence(std::span(bytes, photo.bytes.size()), name, check);
+        const std::span span(bytes, photo.bytes.size());
+        const CheckResult result =
+            prepare ? RunPreparedCheck(span, name, check) : RunCheckSequence(span, name, check);
         Answer answer = PhotoAnswer(route, result, photo.name);
         answer.decoderMessages = messages.Take();
         return answer;

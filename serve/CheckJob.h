@@ -11,9 +11,9 @@
 
 namespace pravik {
 
-// A worker's part of a photo request: the form parsed, the photo checked, the route's answer.
-// Nothing escapes it: a failure is an answer too.
-Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, const ServeOptions& options,
-                   cv::CascadeClassifier* cascade);
+// A worker's part of a photo request: the form parsed, the photo checked (prepared first when
+// `prepare`), the route's answer. Nothing escapes it: a failure is an answer too.
+Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, bool prepare,
+                   const ServeOptions& options, cv::CascadeClassifier* cascade);
 
 } // namespace pravik

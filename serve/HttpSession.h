@@ -73,6 +73,7 @@ private:
     BoundedBody m_body;
     std::size_t m_bodyLength = 0; // of the request being answered, for the log
     HeaderDecision m_decision;
+    std::optional<PreparedBodies::Hold> m_preparedBody; // of the request being answered
     RequestFacts m_facts;
     std::chrono::steady_clock::time_point m_started;
     unsigned m_requests = 0;

@@ -143,6 +143,15 @@ void HttpSession<Stream>::OnHeader(boost::beast::error_code error)
     }
     if (m_decision.sizeVerdict)
         return GiveSizeVerdict(*m_decision.sizeVerdict);
+    if (m_decision.prepare) {
+        auto hold = m_service.pool.HoldBodyToPrepare();
+        if (!hold) {
+            m_service.metrics.CountRefusedBusy();
+            return Respond(ErrorAnswer(503, "busy: every worker already has photos to prepare"),
+                           !m_parser->is_done());
+        }
+        m_preparedBody.emplace(std::move(*hold));
+    }
     m_body = BoundedBody(m_decision.hold);
     if (m_decision.sendContinue) {
         m_continue.emplace(http::status::continue_, request.version());
@@ -196,9 +205,9 @@ void HttpSession<Stream>::OnBodyPart(boost::beast::error_code error)
     if (m_body.Length() >= m_decision.limit) {
         if (m_decision.limitIsSizeRule)
             return GiveSizeVerdict(m_body.Length());
-        return Respond(ErrorAnswer(413, "the body is larger than " + std::to_string(m_service.options.maxBody)
-                                            + " bytes"),
-                       true);
+        return Respond(
+            ErrorAnswer(413, "the body is larger than " + std::to_string(m_decision.limit - 1) + " bytes"),
+            true);
     }
     ReadBodyPart();
 }
@@ -235,9 +244,9 @@ void HttpSession<Stream>::SubmitCheck()
     auto body = std::make_shared<BoundedBody>(std::move(m_body));
     const std::string contentType(m_parser->get()[boost::beast::http::field::content_type]);
     Submit(
-        [route = m_facts.route, body, contentType,
+        [route = m_facts.route, body, contentType, prepare = m_decision.prepare,
          &options = m_service.options](cv::CascadeClassifier* cascade) {
-            return RunCheckJob(route, contentType, std::move(*body), options, cascade);
+            return RunCheckJob(route, contentType, std::move(*body), prepare, options, cascade);
         },
         false);
 }
@@ -277,6 +286,7 @@ void HttpSession<Stream>::Submit(std::function<Answer(cv::CascadeClassifier*)> j
 template <class Stream>
 void HttpSession<Stream>::Respond(Answer answer, bool close)
 {
+    m_preparedBody.reset(); // its bytes have done their work
     const bool keepAlive = !close && !m_draining && m_parser && m_parser->is_header_done()
                            && m_parser->is_done() && m_parser->get().keep_alive()
                            && m_requests < m_service.options.keepAliveRequests;

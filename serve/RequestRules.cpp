@@ -80,6 +80,17 @@ HeaderDecision JudgePhoto(const FramedHeader& request, const ServeOptions& optio
     const UploadKind kind = UploadKindOf(request.header[http::field::content_type]);
     if (kind == UploadKind::Unsupported)
         return Refuse(415, UnsupportedUploadError());
+    if (AsksToPrepare(request.header.target())) {
+        // Its size is what preparing mends: the body is held whole, up to its own cap.
+        if (request.contentLength && *request.contentLength > options.maxPrepareBody)
+            return Refuse(413,
+                          "the body is larger than " + std::to_string(options.maxPrepareBody) + " bytes");
+        HeaderDecision decision;
+        decision.prepare = true;
+        decision.hold = options.maxPrepareBody;
+        decision.limit = std::uint64_t{options.maxPrepareBody} + 1;
+        return decision;
+    }
     // A raw photo at the size rule fails it whatever its bytes; so does a form that cannot be held,
     // since a photo that large would fail it too. Either is answered from its length.
     const std::uint64_t limit = kind == UploadKind::Raw ? kPhotoFileSizeLimit : options.maxBody + 1;

@@ -28,6 +28,7 @@ struct HeaderDecision {
     std::uint64_t limit = 0;
     bool limitIsSizeRule = false;
     bool sendContinue = false; // the client waits for "100 Continue"
+    bool prepare = false;      // the photo, held whole up to --max-prepare-body, is prepared first
 };
 
 struct FramedHeader {

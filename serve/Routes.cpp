@@ -52,6 +52,21 @@ bool TakesPhoto(Route route)
     return route == Route::Check || route == Route::Export || route == Route::Explain;
 }
 
+bool AsksToPrepare(std::string_view target)
+{
+    const auto question = target.find('?');
+    if (question == std::string_view::npos)
+        return false;
+    std::string_view query = target.substr(question + 1);
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        if (query.substr(0, amp) == "prepare=1")
+            return true;
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+    return false;
+}
+
 bool TakesPost(Route route)
 {
     return TakesPhoto(route);

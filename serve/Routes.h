@@ -26,6 +26,9 @@ Route RouteOf(std::string_view target);
 // The routes that take a photo and give a verdict.
 bool TakesPhoto(Route route);
 
+// Whether a photo route's query asks for the photo to be prepared: "prepare=1".
+bool AsksToPrepare(std::string_view target);
+
 // The one method each route answers: POST for the photos, GET (and HEAD) for the rest.
 bool TakesPost(Route route);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/CheckSequence.h"
+#include "check/ReducedDecode.h"
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,7 @@ struct ServeOptions {
     // The mark is eight public bytes: a site that checks uploads cannot trust it.
     MarkedPhotos marked = MarkedPhotos::Recheck;
     std::size_t maxBody = 1024 * 1024;
+    std::size_t maxPrepareBody = kMaxPrepareBytes; // for a photo sent with ?prepare=1
     std::size_t maxConnections = 256;
     std::size_t maxClientConnections = 64; // from one client address
     unsigned keepAliveRequests = 100;

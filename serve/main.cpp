@@ -57,6 +57,10 @@ int main(int argc, char** argv)
     app.add_option("--max-body", options.maxBody, "Largest request body read, in bytes")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    app.add_option("--max-prepare-body", options.maxPrepareBody,
+                   "Largest request body read for a photo sent with ?prepare=1, in bytes")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--max-connections", options.maxConnections, "Client connections open at once")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

@@ -6,6 +6,9 @@
   const ACCEPTED = ['pass', 'pass-mark'];
   // Verdicts that come after every rule passed.
   const AFTER_THE_RULES = ['pass', 'export-size'];
+  // A photo file must be shorter than this; a longer one can be prepared on request.
+  const SIZE_LIMIT = 31744;
+  const PREPARE = '?prepare=1';
   // The object URLs in use, released when the next photo replaces them.
   let urls = [];
 
@@ -72,6 +75,11 @@
       addFigure(list, '白色背景占比', (Math.floor(report.background_share * 10) / 10).toFixed(1) + '%');
     if (report.face)
       addFigure(list, '人脸大小', report.face.width + ' × ' + report.face.height + ' 像素');
+    const prepared = report.prepared;
+    if (prepared)
+      addFigure(list, '自动缩小', '由 ' + prepared.original_bytes + ' 字节、' + prepared.original_width + ' × '
+                + prepared.original_height + ' 像素缩小为 ' + prepared.bytes + ' 字节、' + prepared.width + ' × '
+                + prepared.height + ' 像素（JPEG 质量 ' + prepared.quality + '）');
   }
 
   const RULE_STATES = {
@@ -155,8 +163,15 @@
     byId('passed').hidden = false;
   }
 
+  // Sends the same photo again, prepared, once the candidate asks for it.
+  function offerPreparing(file) {
+    byId('prepare').onclick = () => checkPhoto(file, PREPARE);
+    byId('prepare-offer').hidden = false;
+  }
+
   function reset() {
     releaseUrls();
+    byId('prepare-offer').hidden = true;
     byId('verdict-box').hidden = true;
     byId('passed').hidden = true;
     byId('explanation').hidden = true;
@@ -176,12 +191,15 @@
         postPhoto('v1/explain', file, query),
       ]);
       const report = checked.ok ? await checked.json() : null;
+      const offer = query !== PREPARE && file.size >= SIZE_LIMIT;
       const explanation = explained.ok ? await explained.blob() : null;
       const exported = report && ACCEPTED.includes(report.verdict) ? await postPhoto('v1/export', file, query) : null;
       const registration = exported && exported.ok ? await exported.blob() : null;
       // A photo chosen in the meantime has the page now.
       if (current !== file)
         return;
+      if (offer)
+        offerPreparing(file);
       if (!report) {
         setStatus('检测未能完成：' + (await errorText(checked)));
         return;
@@ -195,7 +213,7 @@
       }
       if (registration)
         showPassed(registration, file);
-      setStatus('检测完成：' + byId('verdict').textContent);
+      setStatus('检测完成' + (report.prepared ? '（已自动缩小）' : '') + '：' + byId('verdict').textContent);
     } catch (e) {
       if (current === file)
         setStatus('无法连接检测服务，请稍后重试。');

@@ -207,6 +207,26 @@ class PageTest(unittest.TestCase):
         self.wait(lambda: self.image_size("explanation-image")[1] > 0)
         self.screenshot("page-1280-background.png")
 
+    def test_a_large_photo_is_prepared_on_request_and_passes(self):
+        large = os.path.join(self.folder, "phone.jpg")
+        subprocess.run([ARGS.make_phone_photo, large], check=True)
+        self.assertGreater(os.path.getsize(large), 3_000_000)
+        self.driver.find_element(By.ID, "photo-file").send_keys(large)
+        self.wait(lambda: self.shown("prepare-offer"))
+        self.wait(lambda: "检测" in self.text("status") and "正在" not in self.text("status"))
+        self.assertFalse(self.shown("passed"))
+        self.screenshot("page-1280-large.png")
+
+        self.driver.find_element(By.ID, "prepare").click()
+        self.wait(lambda: "检测完成（已自动缩小）" in self.text("status"))
+        self.assertEqual(self.text("verdict"), "检测通过")
+        self.assertFalse(self.shown("prepare-offer"))
+        figures = self.text("figures")
+        self.assertIn(f"由 {os.path.getsize(large)} 字节", figures)
+        self.wait(lambda: self.image_size("preview") == [True, 295, 413])
+        self.assertEqual(self.rule_classes(), ["passed"] * 6)
+        self.screenshot("page-1280-prepared.png")
+
     def test_a_dropped_photo_is_checked(self):
         with open(photo(GREY_BACKGROUND), "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
@@ -291,6 +311,7 @@ def main():
     parser.add_argument("--serve", required=True)
     parser.add_argument("--check", required=True)
     parser.add_argument("--photos", required=True)
+    parser.add_argument("--make-phone-photo", required=True)
     parser.add_argument("--screenshots", required=True)
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     parser.add_argument("--chromedriver", default=shutil.which("chromedriver") or "/usr/bin/chromedriver")
