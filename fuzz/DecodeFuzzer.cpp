@@ -24,12 +24,19 @@ namespace {
 using namespace pravik;
 using fuzz::Require;
 
-// The largest block the decoder may ask for: 8 bytes a pixel (four 16-bit samples) of the image or
-// of its largest tile or strip, when the bounds let it be decoded, and a megabyte for its tables.
+// A JPEG decoder keeps whole rows of MCUs, up to 32 pixel rows each and two of them for the
+// upsampling's context, however few rows the image has.
+constexpr std::uint64_t kJpegWorkingRows = 64;
+
+// The largest block the decoder may ask for: 8 bytes a pixel (four 16-bit samples) of the image, of
+// its largest tile or strip, or of the decoder's working rows, when the bounds let it be decoded,
+// and a megabyte for its tables.
 std::uint64_t LargestAllowedBlock(const std::optional<DeclaredImage>& image)
 {
+    if (!image || !WithinDecodeBounds(*image))
+        return std::uint64_t{1} << 20;
     std::uint64_t pixels =
-        image && WithinDecodeBounds(*image) ? std::max(image->width * image->height, image->blockPixels) : 0;
+        std::max({image->width * image->height, image->blockPixels, image->width * kJpegWorkingRows});
     return pixels * 8 + (std::uint64_t{1} << 20);
 }
 
