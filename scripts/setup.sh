@@ -14,7 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   help2man dpkg-dev fakeroot file lintian desktop-file-utils appstream
   chromium chromium-driver python3-selenium python3-jsonschema
-  debootstrap xdotool slurm-wlm munge
+  debootstrap systemd-container xdotool slurm-wlm munge
 )
 # A caller's own besides (scripts/windows/setup.sh).
 packages+=("$@")

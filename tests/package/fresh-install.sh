@@ -134,6 +134,48 @@ kill -TERM "$(cat "$work/server.pid")"
 wait "$system_pid" || { echo "fresh-install.sh: pravik-serve did not drain cleanly" >&2; exit 1; }
 echo "pravik-serve answered; $(wc -l <"$work/server-packages") packages installed, none of Qt, translations or the window's font"
 
+# The unit under systemd itself: the server system booted in a container of systemd-nspawn.
+boot_system() {
+  exec unshare --mount --fork bash -c '
+    mount -t overlay overlay -o "lowerdir=$2,upperdir=$1/upper,workdir=$1/scratch" "$1/root" &&
+      exec systemd-nspawn --quiet --directory="$1/root" --boot --register=no --keep-unit --console=pipe
+  ' boot_system "$work/$1" "$base"
+}
+unit_under_systemd() {
+  local init port uid
+  command -v systemd-nspawn >/dev/null || { echo "NOT RUN: systemd-nspawn is not installed"; return; }
+  (in_system server 'apt-get -qq -y install --no-install-recommends systemd-sysv dbus >/tmp/apt.log 2>&1') ||
+    { echo "fresh-install.sh: systemd-sysv did not install" >&2; exit 1; }
+  port=$(free_port)
+  echo "PRAVIK_SERVE_OPTIONS=\"--listen 127.0.0.1:$port --workers 2\"" >"$work/server/upper/etc/default/pravik-serve"
+  (boot_system server) >"$work/boot.log" 2>&1 &
+  system_pid=$!
+  pids+=("$system_pid")
+  await pgrep -P "$system_pid" -x systemd-nspawn && await pgrep -P "$(pgrep -P "$system_pid")" -x systemd ||
+    { echo "NOT RUN: systemd did not boot in a container here: $(tail -n 3 "$work/boot.log")"; return; }
+  init=$(pgrep -P "$(pgrep -P "$system_pid")" -x systemd)
+  in_booted() { nsenter --target="$init" --all "$@"; }
+  timeout 60 nsenter --target="$init" --all systemctl is-system-running --wait >/dev/null || true
+  [ "$(in_booted systemctl is-enabled pravik-serve)" = disabled ] ||
+    { echo "fresh-install.sh: pravik-serve.service is enabled on install" >&2; exit 1; }
+  # Type=notify: the start returns once the service said it was ready, so it answers at once.
+  in_booted systemctl start pravik-serve
+  curl -sf "http://127.0.0.1:$port/readyz" >/dev/null ||
+    { echo "fresh-install.sh: started, pravik-serve was not ready:" >&2; in_booted journalctl -u pravik-serve >&2; exit 1; }
+  curl -sf -F "photo=@$photo" "http://127.0.0.1:$port/v1/check" | grep -q '"verdict":"pass"' ||
+    { echo "fresh-install.sh: under systemd, pravik-serve did not pass the photo" >&2; exit 1; }
+  uid=$(in_booted sh -c 'stat -c %u "/proc/$(systemctl show -P MainPID pravik-serve)"')
+  [ "$uid" -ge 61184 ] && [ "$uid" -le 65519 ] ||
+    { echo "fresh-install.sh: pravik-serve ran as uid $uid, not a dynamic user" >&2; exit 1; }
+  in_booted systemctl stop pravik-serve
+  [ "$(in_booted systemctl show -P Result pravik-serve)" = success ] ||
+    { echo "fresh-install.sh: pravik-serve did not stop cleanly:" >&2; in_booted journalctl -u pravik-serve >&2; exit 1; }
+  in_booted systemctl poweroff || true
+  wait "$system_pid" || true
+  echo "under systemd: started once ready (Type=notify), answered as dynamic user $uid, drained on stop"
+}
+unit_under_systemd
+
 echo "== pravik and pravik-tools on a fresh Debian 12"
 install_debs desktop "$tools_deb" "$desktop_deb"
 display=:$((100 + RANDOM % 800))
