@@ -29,11 +29,14 @@ command -v podman >/dev/null || { echo "container.sh: podman is not installed" >
 work=$(mktemp -d)
 pids=()
 mounted=false
+# Ends the servers started, and waits for them.
+stop_all() {
+  kill -TERM "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
+  pids=()
+}
 finish() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_all
   if $mounted; then podman image unmount "$image" >/dev/null; fi
   rm -rf "$work"
 }
@@ -120,10 +123,17 @@ start_image() {
   if $runs_containers; then
     podman run --rm --network host "$image" --listen "127.0.0.1:$port" "$@" 2>"$work/image.log" &
   else
-    # Its own process and mount namespaces, as a container has; its /proc then shows them alone.
+    # Its own process and mount namespaces, as a container has, its /proc showing them alone, and
+    # a /tmp it may write, as a container's root is (OpenCV decodes some formats through a file).
     unshare --mount --pid --fork --kill-child=SIGTERM --mount-proc="$rootfs/proc" \
-      chroot --userspec="$(podman image inspect --format '{{.Config.User}}' "$image")" "$rootfs" \
+      bash -c 'mount -t tmpfs -o mode=1777 tmpfs "$1/tmp" && exec chroot --userspec="$2" "$1" "${@:3}"' \
+      start_image "$rootfs" "$(podman image inspect --format '{{.Config.User}}' "$image")" \
       /usr/bin/pravik-serve --listen "127.0.0.1:$port" "$@" 2>"$work/image.log" &
+    # unshare waits for its child without heeding SIGTERM: the server itself is signalled.
+    pids+=($!)
+    await pgrep -P "$!"
+    pids+=("$(pgrep -P "$!")")
+    return
   fi
   pids+=($!)
 }
@@ -167,10 +177,6 @@ for marked in recheck accept; do
       answers=$((answers + 1))
     done
   done
-  for pid in "${pids[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" || true
-  done
-  pids=()
+  stop_all
 done
 echo "parity: the image's pravik-serve and the package's gave the same $answers answers over ${#files[@]} files (check, export, explain; --marked recheck and accept)"

@@ -26,10 +26,9 @@ archives=$cache/bookworm-apt-archives
 work=$(mktemp -d)
 pids=()
 finish() {
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  # unshare waits for its child without heeding SIGTERM: the programs in the systems are among these.
+  kill "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
