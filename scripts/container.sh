@@ -127,9 +127,10 @@ start_image() {
     # a /tmp it may write, as a container's root is (OpenCV decodes some formats through a file).
     # Read before the start, so that unshare's only child is the server.
     user=$(podman image inspect --format '{{.Config.User}}' "$image")
+    entrypoint=$(podman image inspect --format '{{join .Config.Entrypoint " "}}' "$image")
     unshare --mount --pid --fork --kill-child=SIGTERM --mount-proc="$rootfs/proc" \
       bash -c 'mount -t tmpfs -o mode=1777 tmpfs "$1/tmp" && exec chroot --userspec="$2" "$1" "${@:3}"' \
-      start_image "$rootfs" "$user" /usr/bin/pravik-serve --listen "127.0.0.1:$port" "$@" 2>"$work/image.log" &
+      start_image "$rootfs" "$user" $entrypoint --listen "127.0.0.1:$port" "$@" 2>"$work/image.log" &
     # unshare waits for its child without heeding SIGTERM: the server itself is signalled.
     pids+=($!)
     await pgrep -P "$!"

@@ -152,8 +152,14 @@ unit_under_systemd() {
   pids+=("$system_pid")
   await pgrep -P "$system_pid" -x systemd-nspawn && await pgrep -P "$(pgrep -P "$system_pid")" -x systemd ||
     { echo "NOT RUN: systemd did not boot in a container here: $(tail -n 3 "$work/boot.log")"; return; }
+  # Stopping systemd-nspawn shuts the container down.
+  pids+=("$(pgrep -P "$system_pid")")
   init=$(pgrep -P "$(pgrep -P "$system_pid")" -x systemd)
   in_booted() { nsenter --target="$init" --all "$@"; }
+  # Its manager answers once its socket is there; then the boot is waited for (a container without
+  # some hardware may end it degraded).
+  await in_booted test -S /run/systemd/private ||
+    { echo "NOT RUN: systemd in the container did not answer: $(tail -n 3 "$work/boot.log")"; return; }
   timeout 60 nsenter --target="$init" --all systemctl is-system-running --wait >/dev/null || true
   [ "$(in_booted systemctl is-enabled pravik-serve)" = disabled ] ||
     { echo "fresh-install.sh: pravik-serve.service is enabled on install" >&2; exit 1; }
