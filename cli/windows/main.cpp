@@ -37,6 +37,8 @@ void AllowTerminalSequences(DWORD stream)
 int wmain(int argc, wchar_t** argv)
 {
     // UTF-8 on the console, and standard streams written byte for byte as on Linux (no CR added).
+    // The console is the user's: its code page goes back as it was.
+    const UINT consoleCodePage = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -49,5 +51,8 @@ int wmain(int argc, wchar_t** argv)
     for (std::string& text : texts)
         arguments.push_back(text.data());
     arguments.push_back(nullptr);
-    return pravik::RunCheckCommand(argc, arguments.data());
+    const int status = pravik::RunCheckCommand(argc, arguments.data());
+    if (consoleCodePage != 0)
+        ::SetConsoleOutputCP(consoleCodePage);
+    return status;
 }

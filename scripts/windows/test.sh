@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build and its tests: builds (scripts/windows/build.sh), runs the test programs under
 # wine, compares pravik-check.exe with the Linux build in ${PRAVIK_BUILD_DIR:-build}, drives the
-# window at 100 % and 200 % (screenshots in build-windows/screenshots/), and installs and removes
+# window at 100 %, 150 % and 200 % (screenshots in build-windows/screenshots/), and installs and removes
 # the setup program.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,8 +13,8 @@ bash scripts/windows/build.sh "-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}"
 bash tests/windows/hardening.sh "$build/bin"
 bash tests/windows/parity.sh "$linux/bin/pravik-check" "$build/bin/pravik-check.exe"
 bash tests/windows/unicode.sh "$build/bin/pravik-check.exe"
-for scale in 1 2; do
-  bash tests/windows/window.sh "$build/bin" "$scale" "$build/screenshots/$((scale * 100))"
+for percent in 100 150 200; do
+  bash tests/windows/window.sh "$build/bin" "$percent" "$build/screenshots/$percent"
 done
 bash tests/windows/installer.sh "$(bash scripts/windows/package.sh)"
 (source tests/windows/wine-env.sh && wineserver -k)

@@ -7,7 +7,7 @@ set -euo pipefail
 setup=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source tests/windows/xvfb.sh
-start_xvfb "${scale:-1}"
+start_xvfb 100
 source tests/windows/wine-env.sh
 
 user="$WINEPREFIX/drive_c/users/$(id -un)"
@@ -22,6 +22,7 @@ cleanup() {
   rm -rf "$installed"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM # so that a timeout still cleans up
 rm -rf "$installed"
 
 failed=0 passed=0

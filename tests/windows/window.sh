@@ -3,12 +3,12 @@
 # and its details, a pass with the preview, the export, the exit question. The program folder is
 # read-only (a read-only bind mount, where the test may make one), so that the working file goes
 # to %LOCALAPPDATA%\Pravik. Screenshots of each step go to OUT.
-#   window.sh WINDOWS_BIN_DIR SCALE OUT      (SCALE 1 or 2: 100 % or 200 %)
+#   window.sh WINDOWS_BIN_DIR PERCENT OUT      (the screen's scale: 100, 150, 200)
 set -euo pipefail
-bin=$(realpath "$1") scale=$2 out=$(realpath -m "$3")
+bin=$(realpath "$1") percent=$2 out=$(realpath -m "$3")
 cd "$(dirname "$0")/../.."
 source tests/windows/xvfb.sh
-start_xvfb "${scale:-1}"
+start_xvfb "$percent"
 source tests/windows/wine-env.sh
 mkdir -p "$out"
 rm -f "$out"/*.png
@@ -19,7 +19,7 @@ for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
     /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
 done
 # The screen's density, which Windows tells a per-monitor aware program.
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * scale)) /f >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
 
 work=$(mktemp -d)
 program_pid=""
@@ -32,6 +32,7 @@ cleanup() {
 }
 home="$WINEPREFIX/drive_c/users/张三"
 trap cleanup EXIT
+trap "exit 1" INT TERM # so that a timeout still cleans up
 
 
 mkdir -p "$work/copy" "$work/program" "$home/图片"
@@ -61,7 +62,7 @@ await_change() {
 }
 shot() { import -window root "$out/$1.png"; }
 click() { # X Y in the window's own layout units
-  xdotool mousemove $((left + $1 * scale)) $((top + $2 * scale)) click 1
+  xdotool mousemove $((left + $1 * percent / 100)) $((top + $2 * percent / 100)) click 1
 }
 type_path() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+a ctrl+v; sleep 0.5; xdotool key Return; }
 # Clicks the button at Y, waits for its file dialog, names PATH there and waits for what follows.
@@ -84,7 +85,7 @@ check "the window opens" test -n "$main"
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$main")"
 left=$X top=$Y
-check "the window is ${scale} x its layout size" test "$WIDTH" -eq $((810 * scale))
+check "the window is ${percent} % of its layout size" test "$WIDTH" -eq $((810 * percent / 100))
 shot 1-window
 
 through_dialog 310 "the open dialog" 2-open-dialog 'C:\users\张三\图片\猫.jpg' \
@@ -92,7 +93,8 @@ through_dialog 310 "the open dialog" 2-open-dialog 'C:\users\张三\图片\猫.j
 shot 3-rejection
 xdotool key Tab space; sleep 1
 shot 4-rejection-details
-xdotool key Escape; sleep 1
+n=$(windows); xdotool key Escape
+check "the box closes" await_change "$n"
 
 through_dialog 310 "the open dialog again" 5-open-dialog 'C:\users\张三\图片\照片.jpg' \
   "the open dialog closes"
@@ -125,5 +127,5 @@ for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; 
 check "no question once the photo is saved" sh -c "! kill -0 $program_pid 2>/dev/null"
 program_pid=""
 
-echo "window at ${scale}x: $passed passed, $failed failed"
+echo "window at ${percent} %: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

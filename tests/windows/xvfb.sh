@@ -1,11 +1,11 @@
-# Sourced: start_xvfb SCALE starts an X server of its own on a free display, sets DISPLAY and
+# Sourced: start_xvfb PERCENT starts an X server of its own on a free display, sets DISPLAY and
 # xvfb_pid; stop_xvfb ends it.
 start_xvfb() {
   local n
   for n in $(seq 90 120); do
     [ -e "/tmp/.X$n-lock" ] || { DISPLAY=:$n; break; }
   done
-  Xvfb "$DISPLAY" -screen 0 $((1280 * $1))x$((900 * $1))x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 $((1280 * $1 / 100))x$((900 * $1 / 100))x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
