@@ -15,6 +15,7 @@ struct Reader {
     jpeg_error_mgr manager; // first, so that libjpeg's pointer to it points to the reader
     std::jmp_buf jump;
     bool bytesEnded = false;
+    bool damaged = false;
     bool inScan = false;
     bool ranOut = false;
 };
@@ -46,8 +47,10 @@ void NoteWarning(j_common_ptr info, int level)
     case JWRN_HIT_MARKER: // a Huffman decoder needed bits that were not there
         if (reader.bytesEnded)
             reader.ranOut = true;
+        else
+            reader.damaged = true;
         break;
-    default: break;
+    default: reader.damaged = true; break;
     }
 }
 
@@ -119,6 +122,7 @@ std::optional<LibjpegReading> ReadWithLibjpeg(std::span<const unsigned char> jpe
     if (finished) {
         reading.ranOutOfData = reader.ranOut || (reader.bytesEnded && !AllScansArrived(info, scanned));
         reading.suppliedEnd = reader.bytesEnded;
+        reading.damaged = reader.damaged;
     }
     jpeg_destroy_decompress(&info);
     if (!headerRead)

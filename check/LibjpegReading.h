@@ -15,6 +15,7 @@ struct LibjpegReading {
     bool failed = false;       // libjpeg stopped with an error after the header
     bool ranOutOfData = false; // the bytes ended before the image data was complete
     bool suppliedEnd = false;  // libjpeg read to the end of the bytes and supplied the end marker
+    bool damaged = false;      // libjpeg warned of corrupt data before the bytes ended
 };
 
 // Reads every scan without producing the image. Empty when libjpeg cannot read the header.

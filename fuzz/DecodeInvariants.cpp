@@ -69,6 +69,10 @@ void RequireLoadedAsTheFile(std::span<const unsigned char> bytes, const Declared
 {
     if (!HasJpegSignature(bytes) || !input.declared || !input.declared->unterminated || photo.empty())
         return;
+    // Where the entropy decoder met damaged data, what it makes of the rest depends on how much
+    // of the input its source holds at that moment: a file's last read differs from a buffer's.
+    if (!input.libjpeg || input.libjpeg->damaged)
+        return;
     static const std::filesystem::path endedPath = ScratchDir() / "ended.jpg";
     std::vector<unsigned char> ended(bytes.begin(), bytes.end());
     ended.insert(ended.end(), {0xFF, 0xD9});

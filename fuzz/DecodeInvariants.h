@@ -27,7 +27,8 @@ void RequireDecodedAsDeclared(const DeclaredInput& input, const cv::Mat& photo);
 
 // A JPEG without an end marker that loaded must load as loading the file `path`, which holds
 // `bytes`, gives it. libjpeg-turbo can decode damaged data one way from a buffer and another from
-// a file, so this is required only where the same bytes, ended, load alike both ways.
+// a file, so this is required only where libjpeg met no damaged data and the same bytes, ended,
+// load alike both ways.
 void RequireLoadedAsTheFile(std::span<const unsigned char> bytes, const DeclaredInput& input,
                             const cv::Mat& photo, const std::filesystem::path& path);
 
