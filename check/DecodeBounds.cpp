@@ -253,10 +253,21 @@ std::optional<DeclaredImage> ReadTiff(Bytes b)
     return DeclaredImage{width, height, 1, pieceWidth * pieceHeight};
 }
 
+// The decoder takes the first of its formats whose signature the bytes carry, and DICOM's alone
+// stands 128 bytes in: a file that begins like a format read here but that its own decoder turns
+// down (a WebP frame that libwebp does not take) would go to the DICOM reader, whose lengths are
+// not bounded here.
+bool CarriesDicomSignature(Bytes b)
+{
+    return b.size() >= 132 && std::equal(b.begin() + 128, b.begin() + 132, "DICM");
+}
+
 } // namespace
 
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes)
 {
+    if (CarriesDicomSignature(bytes))
+        return std::nullopt;
     using Reader = std::optional<DeclaredImage> (*)(Bytes);
     struct Format {
         std::string_view magic;

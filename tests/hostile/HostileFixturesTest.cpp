@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"webp_300x400_marked.webp", Verdict::PassMark, {300, 400, 1}},
         HostileCase{"webp_lossless_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
         HostileCase{"webp_canvas_declares_16384x16384.webp", Verdict::Load, {16384, 16384, 1}},
+        // Found by the decode fuzzer: libwebp turns the frame down, and the DICOM mark 128 bytes in
+        // would hand it to a reader that allocated 500 MB.
+        HostileCase{"webp_refused_by_libwebp_with_dicom_mark.webp", Verdict::Load, {}},
         HostileCase{"tiff_300x400_marked.tif", Verdict::PassMark, {300, 400, 1, 300 * 400}},
         HostileCase{"tiff_declares_30000x30000.tif", Verdict::Load, {30000, 30000, 1, 30000 * 30000}},
         // Tiles and strips are allocated as large as stated, whatever the image.
