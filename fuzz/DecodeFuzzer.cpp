@@ -24,19 +24,24 @@ namespace {
 using namespace pravik;
 using fuzz::Require;
 
-// A JPEG decoder keeps whole rows of MCUs, up to 32 pixel rows each and two of them for the
-// upsampling's context, however few rows the image has.
-constexpr std::uint64_t kJpegWorkingRows = 64;
+// A JPEG decoder works in whole MCUs of up to 32 x 32 pixels, and keeps two rows of them for the
+// upsampling's context, however few rows or columns the image has.
+constexpr std::uint64_t kMcuSide = 32;
 
-// The largest block the decoder may ask for: 8 bytes a pixel (four 16-bit samples) of the image, of
-// its largest tile or strip, or of the decoder's working rows, when the bounds let it be decoded,
-// and a megabyte for its tables.
+std::uint64_t InWholeMcus(std::uint64_t side)
+{
+    return (side + kMcuSide - 1) / kMcuSide * kMcuSide;
+}
+
+// The largest block the decoder may ask for: 8 bytes a pixel (four 16-bit samples) of the image in
+// whole MCUs or of its largest tile or strip, when the bounds let it be decoded, and a megabyte for
+// its tables.
 std::uint64_t LargestAllowedBlock(const std::optional<DeclaredImage>& image)
 {
     if (!image || !WithinDecodeBounds(*image))
         return std::uint64_t{1} << 20;
-    std::uint64_t pixels =
-        std::max({image->width * image->height, image->blockPixels, image->width * kJpegWorkingRows});
+    std::uint64_t pixels = std::max(
+        InWholeMcus(image->width) * std::max(InWholeMcus(image->height), 2 * kMcuSide), image->blockPixels);
     return pixels * 8 + (std::uint64_t{1} << 20);
 }
 
