@@ -53,19 +53,26 @@ load() {
     grep '^RESULT'
 }
 
+# Starts pravik-serve with the given options and waits until its admin address says it is ready;
+# sets server, port and admin.
+start_server() {
+  "$bin/pravik-serve" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 --workers "$workers" "$@" \
+    2>"$scratch/log" &
+  server=$!
+  port="" admin=""
+  for _ in $(seq 1 200); do
+    port=$(sed -n 's/.*"event":"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+    admin=$(sed -n 's/.*"event":"admin listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
+    [ -n "$port" ] && [ -n "$admin" ] && curl -sf "http://127.0.0.1:$admin/readyz" >/dev/null && return
+    sleep 0.1
+  done
+  echo "pravik-serve did not start"; cat "$scratch/log"; exit 1
+}
+
 echo "cores: $cores, workers: $workers, photos: $(ls "$photos" | wc -l) in $photos"
 batch_before=$(batch_rate)
 
-"$bin/pravik-serve" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 --workers "$workers" \
-  --max-connections 4096 --max-client-connections 4096 2>"$scratch/log" &
-server=$!
-for _ in $(seq 1 200); do
-  port=$(sed -n 's/.*"event":"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
-  admin=$(sed -n 's/.*"event":"admin listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
-  [ -n "$port" ] && [ -n "$admin" ] && curl -sf "http://127.0.0.1:$admin/readyz" >/dev/null && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "pravik-serve did not start"; cat "$scratch/log"; exit 1; }
+start_server --max-connections 4096 --max-client-connections 4096
 
 load "$workers" 3 0 >/dev/null # warm up
 saturation=$(load $(( 2 * workers )) "$seconds" 0)
@@ -92,15 +99,7 @@ rss_end=$(rss_kb)
 
 # The floods meet the service's own caps, not the generous ones above: a second one, as shipped.
 kill -TERM "$server" && wait "$server" || true
-"$bin/pravik-serve" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 --workers "$workers" 2>"$scratch/log" &
-server=$!
-port="" admin=""
-for _ in $(seq 1 200); do
-  port=$(sed -n 's/.*"event":"listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
-  admin=$(sed -n 's/.*"event":"admin listening","detail":"127\.0\.0\.1:\([0-9]*\)".*/\1/p' "$scratch/log")
-  [ -n "$port" ] && [ -n "$admin" ] && curl -sf "http://127.0.0.1:$admin/readyz" >/dev/null && break
-  sleep 0.1
-done
+start_server
 slow_flood=$(python3 bench/serve/floods.py slow-headers "$port" "$admin" 15 256 | grep '^RESULT')
 form_flood=$(python3 bench/serve/floods.py forms "$port" "$port" 15 32 | grep '^RESULT')
 
