@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test and builds and checks the Debian package; then
-# builds again with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test there (leaks fail) and runs
-# each fuzzer from its seed corpus.
+# Installs what is missing and runs every test: the format and layer checks; the build, its tests,
+# the Debian packages, the Slurm job array and the Kubernetes manifests; the same tests under
+# clang's AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail) and each fuzzer from its seed
+# corpus; then the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 export QT_QPA_PLATFORM=offscreen
+
+bash scripts/check-format.sh
+bash scripts/check-layers.sh
 
 # CI sets PRAVIK_WERROR=ON, so that a warning cannot land.
 werror=-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}
@@ -28,3 +31,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
 
 bash fuzz/run.sh "$asan" "${PRAVIK_FUZZ_SECONDS:-60}"
+
+# The Windows build under wine; its libraries stay cached in ~/.cache/pravik between runs.
+bash scripts/windows/test.sh
