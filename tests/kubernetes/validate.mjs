@@ -64,7 +64,17 @@ try {
 }
 
 const deployment = resources.find((o) => o.object.kind === "Deployment")?.object;
-const container = deployment?.spec?.template?.spec?.containers?.[0];
+// The pod template's first container: the one containers list in a Deployment.
+const firstContainer = (node) => {
+  if (!node || typeof node !== "object") return undefined;
+  if (Array.isArray(node.containers)) return node.containers[0];
+  for (const value of Object.values(node)) {
+    const found = firstContainer(value);
+    if (found) return found;
+  }
+  return undefined;
+};
+const container = firstContainer(deployment);
 if (!container) {
   fail("no Deployment with a container");
 } else {
