@@ -1,5 +1,6 @@
 #include "serve/Answer.h"
 
+#include "report/Base64.h"
 #include "report/CheckReport.h"
 #include "report/ExportedPhoto.h"
 #include "report/JsonLine.h"
@@ -26,11 +27,18 @@ nlohmann::ordered_json ResultJson(const CheckResult& result, const std::optional
 
 } // namespace
 
-Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name)
+Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name, AnswerParts parts)
 {
-    return {
-        200, "application/json", Dump(ResultJson(result, name)), std::string(VerdictName(result.verdict)), {},
-        {}};
+    nlohmann::ordered_json json = ResultJson(result, name);
+    if (parts.exportBytes && IsAccepted(result.verdict)) {
+        const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
+        json["export"] = Base64({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    }
+    if (parts.explanation) {
+        const std::vector<unsigned char> png = ExplanationPng(result, name.value_or(kUnnamedUpload));
+        json["explanation"] = Base64({reinterpret_cast<const char*>(png.data()), png.size()});
+    }
+    return {200, "application/json", Dump(json), std::string(VerdictName(result.verdict)), {}, {}};
 }
 
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name)
@@ -49,12 +57,13 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
             {}};
 }
 
-Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name)
+Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name,
+                   AnswerParts parts)
 {
     switch (route) {
     case Route::Export: return ExportAnswer(result, name);
     case Route::Explain: return ExplainAnswer(result, name.value_or(kUnnamedUpload));
-    default: return CheckAnswer(result, name);
+    default: return CheckAnswer(result, name, parts);
     }
 }
 

@@ -20,8 +20,9 @@ struct Answer {
     std::vector<std::string> decoderMessages;                 // for the log
 };
 
-// The JSON that pravik-check --json prints for the photo, `file` the uploaded name or null.
-Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name);
+// The JSON that pravik-check --json prints for the photo, `file` the uploaded name or null, with
+// the `parts` asked for in base64: "export" (an accepted photo only) and "explanation".
+Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name, AnswerParts parts = {});
 
 // An accepted photo as the bytes pravik-check --export writes; otherwise 422 with the JSON.
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name);
@@ -31,7 +32,8 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
 Answer ExplainAnswer(const CheckResult& result, const std::string& name);
 
 // The answer of a route that takes a photo.
-Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name);
+Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name,
+                   AnswerParts parts = {});
 
 // {"error": text}
 Answer ErrorAnswer(int status, const std::string& text);

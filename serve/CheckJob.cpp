@@ -10,7 +10,7 @@
 namespace pravik {
 
 Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, bool prepare,
-                   const ServeOptions& options, cv::CascadeClassifier* cascade)
+                   AnswerParts parts, const ServeOptions& options, cv::CascadeClassifier* cascade)
 {
     try {
         if (options.checkDelay.count() > 0)
@@ -23,7 +23,8 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
             options.inspectPhoto(photo.bytes);
         const std::string name = photo.name.value_or(kUnnamedUpload);
         if (photo.bytes.size() >= kPhotoFileSizeLimit && !prepare)
-            return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name);
+            return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name,
+                               parts);
 
         CheckOptions check;
         check.cascadePath = options.cascadePath;
@@ -34,7 +35,7 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         const std::span span(bytes, photo.bytes.size());
         const CheckResult result =
             prepare ? RunPreparedCheck(span, name, check) : RunCheckSequence(span, name, check);
-        Answer answer = PhotoAnswer(route, result, photo.name);
+        Answer answer = PhotoAnswer(route, result, photo.name, parts);
         answer.decoderMessages = messages.Take();
         return answer;
     } catch (const std::exception& error) { // std::bad_alloc

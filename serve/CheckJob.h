@@ -12,8 +12,8 @@
 namespace pravik {
 
 // A worker's part of a photo request: the form parsed, the photo checked (prepared first when
-// `prepare`), the route's answer. Nothing escapes it: a failure is an answer too.
+// `prepare`), the route's answer with the `parts` asked for. Nothing escapes it: a failure is an answer too.
 Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, bool prepare,
-                   const ServeOptions& options, cv::CascadeClassifier* cascade);
+                   AnswerParts parts, const ServeOptions& options, cv::CascadeClassifier* cascade);
 
 } // namespace pravik

@@ -244,9 +244,9 @@ void HttpSession<Stream>::SubmitCheck()
     auto body = std::make_shared<BoundedBody>(std::move(m_body));
     const std::string contentType(m_parser->get()[boost::beast::http::field::content_type]);
     Submit(
-        [route = m_facts.route, body, contentType, prepare = m_decision.prepare,
+        [route = m_facts.route, body, contentType, prepare = m_decision.prepare, parts = m_decision.parts,
          &options = m_service.options](cv::CascadeClassifier* cascade) {
-            return RunCheckJob(route, contentType, std::move(*body), prepare, options, cascade);
+            return RunCheckJob(route, contentType, std::move(*body), prepare, parts, options, cascade);
         },
         false);
 }
@@ -255,9 +255,11 @@ template <class Stream>
 void HttpSession<Stream>::GiveSizeVerdict(std::uint64_t length)
 {
     // The body is left unread: the connection ends with the answer.
-    if (!AnswerNeedsWorker(m_facts.route))
-        return Respond(SizeVerdict(m_facts.route, length), true);
-    Submit([route = m_facts.route, length](cv::CascadeClassifier*) { return SizeVerdict(route, length); },
+    const AnswerParts parts = m_decision.parts;
+    if (!AnswerNeedsWorker(m_facts.route) && !parts.explanation)
+        return Respond(SizeVerdict(m_facts.route, length, parts), true);
+    Submit([route = m_facts.route, length,
+            parts](cv::CascadeClassifier*) { return SizeVerdict(route, length, parts); },
            true);
 }
 

@@ -75,7 +75,7 @@ bool MethodFits(Route route, http::verb method)
     return method == http::verb::get || method == http::verb::head;
 }
 
-HeaderDecision JudgePhoto(const FramedHeader& request, const ServeOptions& options)
+HeaderDecision JudgePhotoBody(const FramedHeader& request, const ServeOptions& options)
 {
     const UploadKind kind = UploadKindOf(request.header[http::field::content_type]);
     if (kind == UploadKind::Unsupported)
@@ -102,6 +102,18 @@ HeaderDecision JudgePhoto(const FramedHeader& request, const ServeOptions& optio
     decision.hold = BytesToHold(kind, options.maxBody);
     decision.limit = limit;
     decision.limitIsSizeRule = true;
+    return decision;
+}
+
+HeaderDecision JudgePhoto(Route route, const FramedHeader& request, const ServeOptions& options)
+{
+    const auto parts = PartsAsked(request.header.target());
+    if (!parts)
+        return Refuse(400, "with= takes export and explanation");
+    if (parts->Any() && route != Route::Check)
+        return Refuse(400, "with= is for /v1/check");
+    HeaderDecision decision = JudgePhotoBody(request, options);
+    decision.parts = *parts;
     return decision;
 }
 
@@ -134,7 +146,7 @@ HeaderDecision JudgeHeader(const FramedHeader& request, const ServeOptions& opti
 
     HeaderDecision decision;
     if (TakesPhoto(route))
-        decision = JudgePhoto(request, options);
+        decision = JudgePhoto(route, request, options);
     else if (request.contentLength && *request.contentLength > options.maxBody)
         decision = Refuse(413, "the body is larger than " + std::to_string(options.maxBody) + " bytes");
     else
@@ -145,9 +157,9 @@ HeaderDecision JudgeHeader(const FramedHeader& request, const ServeOptions& opti
     return decision;
 }
 
-Answer SizeVerdict(Route route, std::uint64_t length)
+Answer SizeVerdict(Route route, std::uint64_t length, AnswerParts parts)
 {
-    return PhotoAnswer(route, IntakeFailure(Verdict::Size, length, kUnnamedUpload), std::nullopt);
+    return PhotoAnswer(route, IntakeFailure(Verdict::Size, length, kUnnamedUpload), std::nullopt, parts);
 }
 
 } // namespace pravik

@@ -29,6 +29,7 @@ struct HeaderDecision {
     bool limitIsSizeRule = false;
     bool sendContinue = false; // the client waits for "100 Continue"
     bool prepare = false;      // the photo, held whole up to --max-prepare-body, is prepared first
+    AnswerParts parts;         // what /v1/check adds to its JSON
 };
 
 struct FramedHeader {
@@ -41,7 +42,7 @@ struct FramedHeader {
 HeaderDecision JudgeHeader(const FramedHeader& request, const ServeOptions& options, bool admin);
 
 // The size verdict for a photo that its length alone fails.
-Answer SizeVerdict(Route route, std::uint64_t length);
+Answer SizeVerdict(Route route, std::uint64_t length, AnswerParts parts);
 
 // The longest request target served; a longer one is 414.
 inline constexpr std::size_t kMaxTargetLength = 8 * 1024;

@@ -35,6 +35,21 @@ std::string_view OriginForm(std::string_view target)
     return target;
 }
 
+// Calls `visit` with each "name=value" of the target's query.
+template <class Visit>
+void ForEachParameter(std::string_view target, Visit visit)
+{
+    const auto question = target.find('?');
+    if (question == std::string_view::npos)
+        return;
+    std::string_view query = target.substr(question + 1);
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        visit(query.substr(0, amp));
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    }
+}
+
 } // namespace
 
 Route RouteOf(std::string_view target)
@@ -54,17 +69,45 @@ bool TakesPhoto(Route route)
 
 bool AsksToPrepare(std::string_view target)
 {
-    const auto question = target.find('?');
-    if (question == std::string_view::npos)
-        return false;
-    std::string_view query = target.substr(question + 1);
-    while (!query.empty()) {
-        const auto amp = query.find('&');
-        if (query.substr(0, amp) == "prepare=1")
-            return true;
-        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    }
-    return false;
+    bool asked = false;
+    ForEachParameter(target, [&](std::string_view parameter) { asked = asked || parameter == "prepare=1"; });
+    return asked;
+}
+
+std::optional<AnswerParts> PartsAsked(std::string_view target)
+{
+    constexpr std::string_view kWith = "with=";
+    AnswerParts parts;
+    bool known = true;
+    ForEachParameter(target, [&](std::string_view parameter) {
+        if (parameter.substr(0, kWith.size()) != kWith)
+            return;
+        // URLSearchParams escapes the comma.
+        std::string list;
+        for (std::string_view rest = parameter.substr(kWith.size()); !rest.empty(); rest.remove_prefix(1)) {
+            const bool escaped = boost::beast::iequals(rest.substr(0, 3), "%2C");
+            list += escaped ? ',' : rest.front();
+            if (escaped)
+                rest.remove_prefix(2);
+        }
+        std::size_t from = 0;
+        while (known) {
+            const auto comma = list.find(',', from);
+            const std::string_view part = std::string_view(list).substr(from, comma - from);
+            if (part == "export")
+                parts.exportBytes = true;
+            else if (part == "explanation")
+                parts.explanation = true;
+            else
+                known = false;
+            if (comma == std::string::npos)
+                break;
+            from = comma + 1;
+        }
+    });
+    if (!known)
+        return std::nullopt;
+    return parts;
 }
 
 bool TakesPost(Route route)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ bool TakesPhoto(Route route);
 
 // Whether a photo route's query asks for the photo to be prepared: "prepare=1".
 bool AsksToPrepare(std::string_view target);
+
+// What /v1/check adds to its JSON, so that one upload brings everything the page shows.
+struct AnswerParts {
+    bool exportBytes = false; // "export": the exported photo, for an accepted one
+    bool explanation = false; // "explanation": the drawing as PNG
+    bool Any() const { return exportBytes || explanation; }
+};
+
+// The parts that "with=export,explanation" (either, in any order; the comma may be escaped) asks
+// for; nullopt for a part there is no such thing as.
+std::optional<AnswerParts> PartsAsked(std::string_view target);
 
 // The one method each route answers: POST for the photos, GET (and HEAD) for the rest.
 bool TakesPost(Route route);
