@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <webp/decode.h>
+
 namespace pravik {
 
 namespace {
@@ -45,11 +47,13 @@ bool StandsAlone(unsigned char marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
 }
 
-// Skips entropy-coded data: up to the next marker that is neither a stuffed zero nor a restart.
+// Skips entropy-coded data as libjpeg does: only a marker of SOF0 or above that is not a restart
+// ends it. The decoder takes any other marker in a scan for missing data and, at its next restart,
+// skips byte by byte to a marker it knows, so that a false marker hides nothing that it reads.
 std::size_t SkipScanData(Bytes b, std::size_t at)
 {
     while (at + 1 < b.size()) {
-        if (b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)
+        if (b[at] == 0xFF && b[at + 1] >= 0xC0 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)
             && b[at + 1] != 0xFF)
             return at;
         ++at;
@@ -163,23 +167,17 @@ std::optional<DeclaredImage> ReadSunRaster(Bytes b)
     return DeclaredImage{BigEndian32(b, 4), BigEndian32(b, 8), 1};
 }
 
-// WebP in its RIFF container: the canvas of an extended file, or the frame size of a lossy or
-// lossless bitstream. Bare bitstreams without the container are not taken.
+// WebP in its RIFF container, sized by libwebp from the header that the decoder reads first and
+// claims the file by: whatever libwebp turns down goes to no decoder. Bare bitstreams without the
+// container are not taken.
 std::optional<DeclaredImage> ReadWebp(Bytes b)
 {
-    if (b.size() < 30 || !std::equal(b.begin() + 8, b.begin() + 12, "WEBP"))
+    constexpr std::size_t kHeaderBytes = 32;
+    WebPBitstreamFeatures features;
+    if (b.size() < kHeaderBytes || !std::equal(b.begin() + 8, b.begin() + 12, "WEBP")
+        || WebPGetFeatures(b.data(), kHeaderBytes, &features) != VP8_STATUS_OK)
         return std::nullopt;
-    auto chunk = [&](const char* fourcc) { return std::equal(b.begin() + 12, b.begin() + 16, fourcc); };
-    auto littleEndian24 = [&](std::size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16); };
-    if (chunk("VP8X"))
-        return DeclaredImage{littleEndian24(24) + 1ull, littleEndian24(27) + 1ull, 1};
-    if (chunk("VP8L") && b[20] == 0x2F) {
-        std::uint32_t bits = LittleEndian32(b, 21);
-        return DeclaredImage{(bits & 0x3FFF) + 1ull, ((bits >> 14) & 0x3FFF) + 1ull, 1};
-    }
-    if (chunk("VP8 ") && b[23] == 0x9D && b[24] == 0x01 && b[25] == 0x2A)
-        return DeclaredImage{(b[26] | (b[27] << 8)) & 0x3FFFu, (b[28] | (b[29] << 8)) & 0x3FFFu, 1};
-    return std::nullopt;
+    return DeclaredImage{std::uint64_t(features.width), std::uint64_t(features.height), 1};
 }
 
 // TIFF, first directory only (the decoder reads no other page). The decoder also allocates one
@@ -253,10 +251,11 @@ std::optional<DeclaredImage> ReadTiff(Bytes b)
     return DeclaredImage{width, height, 1, pieceWidth * pieceHeight};
 }
 
-// The decoder takes the first of its formats whose signature the bytes carry, and DICOM's alone
-// stands 128 bytes in: a file that begins like a format read here but that its own decoder turns
-// down (a WebP frame that libwebp does not take) would go to the DICOM reader, whose lengths are
-// not bounded here.
+// OpenCV hands the bytes to the first of its decoders that claims them. Each reader above gives a
+// size only to what its format's decoder claims, by the same test; the decoders asked before it
+// claim by leading bytes that no format read here shares, but for DICOM's, whose mark stands 128
+// bytes in. So what gets a size is decoded by its own format's decoder, and DICOM's, GDAL's and
+// the others that a photo never needs see none of it.
 bool CarriesDicomSignature(Bytes b)
 {
     return b.size() >= 132 && std::equal(b.begin() + 128, b.begin() + 132, "DICM");

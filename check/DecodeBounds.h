@@ -24,9 +24,9 @@ struct DeclaredImage {
     bool unterminated = false;     // a JPEG whose bytes end with no end-of-image marker after its scans
 };
 
-// The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster, WebP or TIFF file; empty
-// for any other format (JPEG 2000, PAM, HDR: their headers are not read here, so they are not
-// decoded), or a header that does not say its size.
+// The declared size of a JPEG, PNG, BMP, Netpbm (P1 to P6), Sun raster, WebP or TIFF file that the
+// decoder for its format will claim; empty for any other format (JPEG 2000, PAM, HDR, DICOM: their
+// headers are not read here, so they are not decoded), or a header that does not say its size.
 std::optional<DeclaredImage> ReadDeclaredImage(std::span<const unsigned char> bytes);
 
 // Whether a declared image may be handed to the decoder.

@@ -3,9 +3,10 @@
 #   bench/hostile/peak_memory.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bench=${1:-build}/bin/pravik-bench-hostile
+build=${1:-build}
+bench=$build/bin/pravik-bench-hostile
 printf '%-40s %12s %10s\n' file "peak KB" "seconds"
-for file in tests/fixtures/*; do
+for file in tests/fixtures/* "$build"/made-fixtures/*; do
   [ "${file##*.}" = py ] && continue
   name=$(basename "$file")
   report=$(/usr/bin/time -v "$bench" --benchmark_filter="^${name//./\\.}\$" --benchmark_min_time=0 \

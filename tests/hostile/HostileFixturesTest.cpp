@@ -1,6 +1,6 @@
 // Crafted files that try to hold the check long or make it take much memory, and broken ones.
 // Each is refused before decoding or ends in its own verdict; tests/fixtures/make_hostile.py
-// wrote them.
+// wrote them, those built from bytes alone afresh in the build.
 #include "check/CheckSequence.h"
 #include "check/DecodeBounds.h"
 #include "check/FaceDetection.h"
@@ -13,12 +13,19 @@ namespace pravik {
 namespace {
 
 const std::filesystem::path kFixtures = PRAVIK_FIXTURE_DIR;
+const std::filesystem::path kMadeFixtures = PRAVIK_MADE_FIXTURE_DIR;
 
 struct HostileCase {
     const char* file;
     Verdict verdict;
     DeclaredImage declared; // as the header states it; width 0 when no size is read
+    bool made = false;      // made by the build, not stored
 };
+
+std::filesystem::path PathOf(const HostileCase& c)
+{
+    return (c.made ? kMadeFixtures : kFixtures) / c.file;
+}
 
 void PrintTo(const HostileCase& c, std::ostream* out)
 {
@@ -37,7 +44,7 @@ protected:
 
 TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
 {
-    auto declared = ReadDeclaredImage(test::ReadBytes(kFixtures / GetParam().file));
+    auto declared = ReadDeclaredImage(test::ReadBytes(PathOf(GetParam())));
     const DeclaredImage& expected = GetParam().declared;
     if (expected.width == 0) {
         EXPECT_FALSE(declared.has_value());
@@ -54,7 +61,7 @@ TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
 TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
 {
     const std::filesystem::path working = m_dir / kWorkingFileName;
-    CheckResult result = RunCheckSequence(kFixtures / GetParam().file, {{}, s_cascade.get(), working});
+    CheckResult result = RunCheckSequence(PathOf(GetParam()), {{}, s_cascade.get(), working});
 
     EXPECT_EQ(VerdictName(result.verdict), VerdictName(GetParam().verdict));
     EXPECT_EQ(std::filesystem::exists(working), IsAccepted(result.verdict));
@@ -82,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"progressive_2000x2000_51_scans.jpg", Verdict::Load, {2000, 2000, 51}},
         // 0xFF 0x00 is skipped as garbage, not taken for a marker whose length hides the scans.
         HostileCase{"progressive_hidden_scans.jpg", Verdict::Load, {2000, 2000, 150}},
+        // A false marker in a scan hides nothing: libjpeg skips it and decodes every scan after it.
+        HostileCase{
+            "progressive_2828x2828_scans_behind_false_marker.jpg", Verdict::Load, {2828, 2828, 1500}, true},
         HostileCase{"progressive_2828x2828_25_scans_marked.jpg", Verdict::ExportSize, {2828, 2828, 25}},
         HostileCase{"png_1bit_16000x16000.png", Verdict::Load, {16000, 16000, 1}},
         // Ends before the first scan: the decoder has nothing to show.
@@ -103,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Found by the decode fuzzer: libwebp turns the frame down, and the DICOM mark 128 bytes in
         // would hand it to a reader that allocated 500 MB.
         HostileCase{"webp_refused_by_libwebp_with_dicom_mark.webp", Verdict::Load, {}},
+        // Found by fuzzing: libwebp turns the frame down, and GDAL's reader, which would claim the
+        // file by its label, took 455 MB for it. Only the decoder of the format read sees a file.
+        HostileCase{"webp_refused_by_libwebp_with_pds_label.webp", Verdict::Load, {}, true},
         HostileCase{"tiff_300x400_marked.tif", Verdict::PassMark, {300, 400, 1, 300 * 400}},
         HostileCase{"tiff_declares_30000x30000.tif", Verdict::Load, {30000, 30000, 1, 30000 * 30000}},
         // Tiles and strips are allocated as large as stated, whatever the image.
