@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds into build/ (or $PRAVIK_BUILD_DIR).
+# Installs what building needs and builds into build/ (or $PRAVIK_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh build
 build=${PRAVIK_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build" -j "$(nproc)"

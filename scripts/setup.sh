@@ -1,29 +1,32 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build, the tests and the benchmarks need.
+# Installs from Debian's packages what is missing of the lists named (scripts/lib/packages.sh):
+#
+#   scripts/setup.sh build window tests browser windows
+#
+# With no name: every list.
 set -euo pipefail
+source "$(dirname "$0")/lib/packages.sh"
 
-packages=(
-  cmake g++ make pkg-config ninja-build
-  libopencv-dev opencv-data libjpeg62-turbo-dev
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins qt6-svg-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
-  libboost-dev libsystemd-dev wrk lua5.1 curl
-  fonts-wqy-zenhei
-  xvfb xauth time
-  clang libclang-rt-14-dev clang-format
-  help2man dpkg-dev fakeroot file lintian desktop-file-utils appstream
-  chromium chromium-driver python3-selenium python3-jsonschema
-  debootstrap systemd-container xdotool slurm-wlm munge
-)
-# A caller's own besides (scripts/windows/setup.sh).
-packages+=("$@")
+purposes=("$@")
+[ ${#purposes[@]} -gt 0 ] || purposes=(build window tests browser windows)
+packages=()
+for purpose in "${purposes[@]}"; do
+  declare -p "packages_$purpose" >/dev/null 2>&1 || { echo "setup.sh: no package list '$purpose'" >&2; exit 2; }
+  list="packages_$purpose[@]"
+  packages+=("${!list}")
+done
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return
+  # Other builds of Node.js than Debian's bring npm themselves, and conflict with Debian's.
+  [ "$1" = npm ] && command -v npm >/dev/null
+}
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

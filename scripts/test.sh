@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 export QT_QPA_PLATFORM=offscreen
 
+bash scripts/setup.sh
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
 

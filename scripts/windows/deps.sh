@@ -4,6 +4,7 @@
 #
 #   deps.sh               builds what is missing (or unpacks $PRAVIK_WINDOWS_DEPS, see below)
 #   deps.sh --pack FILE   writes the built folder as one tar.xz, as a CI cache would keep it
+#   deps.sh --key         prints the key, which names the folder and such a file
 #
 # PRAVIK_WINDOWS_DEPS=FILE unpacks such a file instead of building, when its key is ours.
 set -euo pipefail
@@ -36,6 +37,10 @@ version_of() {
   return 1
 }
 
+if [ "${1:-}" = --key ]; then
+  echo "$key"
+  exit 0
+fi
 if [ "${1:-}" = --pack ]; then
   [ -f "$prefix/.complete" ] || { echo "deps.sh: nothing built for key $key" >&2; exit 1; }
   tar -C "$cache" -cJf "$2" "windows-$key"
