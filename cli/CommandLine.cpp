@@ -89,6 +89,7 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
                  "searched for *.jpg and *.jpeg files."};
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return kProgram + std::string(error.what()) + "\n"; });
+    app.set_version_flag("--version", "pravik-check " PRAVIK_VERSION);
 
     // Paths pass through UTF-8 text, which Windows' narrow path conversion would misread.
     app.add_option_function<std::vector<std::string>>(

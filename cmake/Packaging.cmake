@@ -6,10 +6,23 @@
 # ships with libqt6gui6, which the window links; the Wayland one is recommended.
 set(PRAVIK_MAINTAINER "The Pravik developers <pravik@example.org>" CACHE STRING "Maintainer of the package")
 
+# The Debian changelog is made from CHANGELOG.md, whose newest release is this version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md pravik_releases REGEX "^## \\[[0-9]")
+list(GET pravik_releases 0 pravik_newest_release)
+string(REGEX REPLACE "^## \\[([^]]*)\\].*" "\\1" pravik_newest_release "${pravik_newest_release}")
+if(NOT pravik_newest_release STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md's newest release is ${pravik_newest_release}, the project's version "
+                      "${PROJECT_VERSION}: give the version its section")
+endif()
 find_program(PRAVIK_GZIP gzip REQUIRED)
+find_program(PRAVIK_AWK awk REQUIRED)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
-  COMMAND ${PRAVIK_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+  COMMAND ${PRAVIK_AWK} -v package=pravik -v "maintainer=${PRAVIK_MAINTAINER}"
+          -v output=${CMAKE_BINARY_DIR}/changelog
+          -f ${CMAKE_SOURCE_DIR}/packaging/debian-changelog.awk ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+  COMMAND ${PRAVIK_GZIP} -9nf ${CMAKE_BINARY_DIR}/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/packaging/debian-changelog.awk
+  VERBATIM)
 add_custom_target(pravik_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
 
 # Every package carries its own copy of the copyright and the changelog.

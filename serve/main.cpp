@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     app.add_flag("--no-page", noPage, "Serve the API alone, without the page for candidates at /");
     // Tests slow every check down to fill the queue.
     app.add_option("--check-delay-ms", checkDelayMs)->group("");
+    app.set_version_flag("--version", "pravik-serve " PRAVIK_VERSION);
     app.footer(
         "Exit status: 0 after a drain that answered every request, 1 when the drain timeout cut requests "
         "off or the address could not be bound, 2 on a usage error.");
