@@ -12,11 +12,9 @@
 #include "fuzz/DecodeInvariants.h"
 #include "fuzz/FuzzScratch.h"
 #include "fuzz/Invariant.h"
-
-#include <sanitizer/allocator_interface.h>
+#include "fuzz/LargestAllocation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 namespace {
@@ -47,23 +45,10 @@ std::uint64_t LargestAllowedBlock(const std::optional<DeclaredImage>& image)
 
 constexpr std::uint64_t kDecodeBudget = 2'000'000; // pixels times scans
 
-std::atomic<std::size_t> g_largestBlock{0};
-
-void NoteAllocation(const volatile void*, std::size_t size)
-{
-    std::size_t largest = g_largestBlock.load(std::memory_order_relaxed);
-    while (size > largest
-           && !g_largestBlock.compare_exchange_weak(largest, size, std::memory_order_relaxed)) { }
-}
-
-void NoteFree(const volatile void*) { }
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
-    Require(hooked, "the allocation hooks are installed");
     static const std::filesystem::path file = fuzz::ScratchDir() / "photo.jpg";
 
     // The size rule refuses longer files before anything is read.
@@ -77,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const fuzz::DeclaredInput declared = fuzz::ReadDeclared(bytes);
 
-    g_largestBlock = 0;
+    fuzz::ResetLargestAllocation();
     DecodedPhoto decoded;
     try {
         decoded = DecodePhoto(bytes);
     } catch (const std::exception&) { // cv::Exception, std::bad_alloc: the check's library error
         return 0;
     }
-    Require(g_largestBlock <= LargestAllowedBlock(declared.declared),
+    Require(fuzz::LargestAllocation() <= LargestAllowedBlock(declared.declared),
             "the decoder allocates no block larger than the declared image within the bounds");
     fuzz::RequireDecodedAsDeclared(declared, decoded.image);
     if (!decoded.image.empty())

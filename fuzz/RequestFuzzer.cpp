@@ -113,10 +113,9 @@ std::vector<bool> RequestsAsRead(const std::string& input)
             if (error)
                 break;
         }
-        if (parser.is_header_done())
+        // A request that is refused is still answered, as a HEAD when its request line said so.
+        if (parser.is_header_done() || parser.got_some() || error)
             head.push_back(parser.get().method() == http::verb::head);
-        else if (parser.got_some() || error)
-            head.push_back(false); // a request that is refused is still answered
         if (!parser.is_done() || buffer.size() == 0)
             return head;
     }
@@ -175,8 +174,20 @@ std::string Chunked(FuzzedDataProvider& data, const std::string& body)
 // request hidden in the body now and then.
 Built BuildRequests(FuzzedDataProvider& data)
 {
-    static const char* kTargets[] = {"/v1/check", "/v1/export",        "/healthz",     "/readyz",
-                                     "/nowhere",  "http://x/v1/check", "/v1/check?a=b"};
+    static const char* kTargets[] = {
+        "/v1/check",
+        "/v1/export",
+        "/v1/explain",
+        "/healthz",
+        "/readyz",
+        "/nowhere",
+        "http://x/v1/check",
+        "/v1/check?a=b",
+        "/v1/check?prepare=1",
+        "/v1/export?prepare=1",
+        "/v1/explain?prepare=1",
+        "/v1/check?prepare=0",
+    };
     static const char* kMethods[] = {"POST", "GET", "HEAD", "PUT", "OPTIONS"};
     static const char* kCodings[] = {"chunked, identity", "gzip, chunked", "xchunked", "chunked, chunked",
                                      "identity",          "chunked;q=1",   " CHUNKED "};
