@@ -38,7 +38,7 @@ Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& 
         const std::vector<unsigned char> png = ExplanationPng(result, name.value_or(kUnnamedUpload));
         json["explanation"] = Base64({reinterpret_cast<const char*>(png.data()), png.size()});
     }
-    return {200, "application/json", Dump(json), std::string(VerdictName(result.verdict)), {}, {}};
+    return {.body = Dump(json), .verdict = std::string(VerdictName(result.verdict))};
 }
 
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name)
@@ -49,12 +49,9 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
         return answer;
     }
     const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
-    return {200,
-            "image/jpeg",
-            std::string(bytes.begin(), bytes.end()),
-            std::string(VerdictName(result.verdict)),
-            {},
-            {}};
+    return {.contentType = "image/jpeg",
+            .body = std::string(bytes.begin(), bytes.end()),
+            .verdict = std::string(VerdictName(result.verdict))};
 }
 
 Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name,
@@ -70,20 +67,21 @@ Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<s
 Answer ExplainAnswer(const CheckResult& result, const std::string& name)
 {
     const std::vector<unsigned char> png = ExplanationPng(result, name);
-    return {200, "image/png", std::string(png.begin(), png.end()), std::string(VerdictName(result.verdict)),
-            {},  {}};
+    return {.contentType = "image/png",
+            .body = std::string(png.begin(), png.end()),
+            .verdict = std::string(VerdictName(result.verdict))};
 }
 
 Answer ErrorAnswer(int status, const std::string& text)
 {
     nlohmann::ordered_json json;
     json["error"] = text;
-    return {status, "application/json", Dump(json), std::nullopt, {}, {}};
+    return {.status = status, .body = Dump(json)};
 }
 
 Answer TextAnswer(int status, std::string text)
 {
-    return {status, "text/plain; charset=utf-8", std::move(text), std::nullopt, {}, {}};
+    return {.status = status, .contentType = "text/plain; charset=utf-8", .body = std::move(text)};
 }
 
 } // namespace pravik

@@ -28,13 +28,13 @@ std::optional<Answer> Preflight(const std::vector<std::string>& allowed, const h
 {
     if (!AllowedOrigin(allowed, header[http::field::origin]))
         return std::nullopt;
-    Answer answer{204, "", "", std::nullopt, {}, {}};
-    answer.headers = {
-        {"Access-Control-Allow-Methods", TakesPost(route) ? "POST" : "GET, HEAD"},
-        {"Access-Control-Allow-Headers", "Content-Type"},
-        {"Access-Control-Max-Age", "600"},
-    };
-    return answer;
+    return Answer{.status = 204,
+                  .contentType = "",
+                  .headers = {
+                      {"Access-Control-Allow-Methods", TakesPost(route) ? "POST" : "GET, HEAD"},
+                      {"Access-Control-Allow-Headers", "Content-Type"},
+                      {"Access-Control-Max-Age", "600"},
+                  }};
 }
 
 } // namespace pravik

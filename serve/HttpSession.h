@@ -1,11 +1,8 @@
 #pragma once
 
-#include "serve/Answer.h"
-#include "serve/BoundedBody.h"
 #include "serve/ConnectionRegistry.h"
-#include "serve/RequestRules.h"
+#include "serve/RequestHandler.h"
 #include "serve/Response.h"
-#include "serve/Routes.h"
 #include "serve/Service.h"
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -15,7 +12,6 @@
 
 #include <array>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,13 +22,12 @@ namespace pravik {
 template <class Stream>
 struct StreamOps;
 
-// One client connection: reads requests one after the other, each within its time limits, hands
-// photo checks to the workers and answers in order. Everything runs on the stream's executor, a
-// strand where several threads serve the connections.
+// One client connection: reads requests one after the other, each within its time limits, and
+// writes their answers in order; what a request means is the handler's. Everything runs on the
+// stream's executor, a strand where several threads serve the connections.
 template <class Stream>
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
-    // `client` names the peer's address, for the cap per client.
     HttpSession(Stream stream, Service& service, Listener listener);
     ~HttpSession() override;
 
@@ -50,32 +45,22 @@ private:
     void ReadBody();
     void ReadBodyPart();
     void OnBodyPart(boost::beast::error_code error);
-    void Dispatch();
-    void SubmitCheck();
-    void GiveSizeVerdict(std::uint64_t length);
-    // Runs `job` in a worker and answers with what it gives, closing the connection after it when
-    // `close`; 503 at once when the queue is full.
-    void Submit(std::function<Answer(cv::CascadeClassifier*)> job, bool close);
+    void Follow(NextStep step);
+    AnswerSink Sink();
     void Respond(Answer answer, bool close = false);
     void OnWritten(boost::beast::error_code error, bool close);
     void LingerThenClose();
     void Linger(std::size_t dropped);
     void CloseUnanswered(const char* reason);
-    void Log(int status, const Answer* answer, const char* closed = nullptr);
     void Close();
 
     Stream m_stream;
     Service& m_service;
     Listener m_listener;
+    RequestHandler m_handler;
     boost::beast::flat_buffer m_buffer;
     std::optional<Parser> m_parser;
     std::array<char, 16 * 1024> m_part;
-    BoundedBody m_body;
-    std::size_t m_bodyLength = 0; // of the request being answered, for the log
-    HeaderDecision m_decision;
-    std::optional<PreparedBodies::Hold> m_preparedBody; // of the request being answered
-    RequestFacts m_facts;
-    std::chrono::steady_clock::time_point m_started;
     unsigned m_requests = 0;
     bool m_busy = false; // from a request's headers to its answer
     bool m_draining = false;

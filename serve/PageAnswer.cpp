@@ -31,7 +31,7 @@ Answer EmbeddedFileAnswer(Route route, bool pageOn)
     const auto bytes = EmbeddedFile(file.name);
     if (!bytes || (file.partOfPage && !pageOn))
         return ErrorAnswer(404, "no such path");
-    return {200, file.contentType, std::string(*bytes), std::nullopt, {}, {}};
+    return {.contentType = file.contentType, .body = std::string(*bytes)};
 }
 
 } // namespace pravik

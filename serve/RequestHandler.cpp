@@ -1,0 +1,186 @@
+#include "serve/RequestHandler.h"
+
+#include "serve/CheckJob.h"
+#include "serve/PageAnswer.h"
+#include "serve/RequestLog.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/http/error.hpp>
+
+#include <memory>
+
+namespace pravik {
+
+namespace http = boost::beast::http;
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+RequestHandler::RequestHandler(Service& service, bool admin) : m_service(service), m_admin(admin) { }
+
+void RequestHandler::AwaitRequest()
+{
+    m_facts = {};
+    m_decision = {};
+    m_contentType.clear();
+    m_body = BoundedBody(0);
+    m_bodyLength = 0;
+    m_started = std::chrono::steady_clock::now();
+}
+
+NextStep RequestHandler::OnHeader(const ParsedHeader& read, const AnswerSink& sink)
+{
+    m_started = std::chrono::steady_clock::now();
+    // As far as the parser got: a HEAD's answer has no body, even when its request is refused.
+    const RequestHeader& request = read.header;
+    m_facts = {request.version(), request.method() == http::verb::head, RouteOf(request.target()),
+               std::string(request[http::field::origin])};
+    if (read.error == http::error::header_limit) {
+        // The parser takes the request line as soon as it is whole; one that never was is a target
+        // too long to serve.
+        if (request.target().empty())
+            return AnswerNow{ErrorAnswer(414, "the request target is too long"), true};
+        return AnswerNow{ErrorAnswer(431, "the request headers are too large"), true};
+    }
+    if (read.error)
+        return AnswerNow{ErrorAnswer(400, "malformed request: " + read.error.message()), true};
+
+    m_decision = JudgeHeader({request, read.contentLength, read.bodyPending}, m_service.options, m_admin);
+    if (m_decision.answer)
+        return AnswerNow{std::move(*m_decision.answer), m_decision.close || read.bodyPending};
+    if (m_decision.sizeVerdict)
+        return GiveSizeVerdict(*m_decision.sizeVerdict, sink);
+    if (m_decision.prepare) {
+        auto hold = m_service.pool.HoldBodyToPrepare();
+        if (!hold) {
+            m_service.metrics.CountRefusedBusy();
+            return AnswerNow{ErrorAnswer(503, "busy: every worker already has photos to prepare"),
+                             read.bodyPending};
+        }
+        m_preparedBody.emplace(std::move(*hold));
+    }
+    m_contentType = request[http::field::content_type];
+    m_body = BoundedBody(m_decision.hold);
+    return ReadRequestBody{m_decision.sendContinue};
+}
+
+std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t size, const AnswerSink& sink)
+{
+    m_body.Append(data, size);
+    m_bodyLength = m_body.Length();
+    if (m_body.Length() < m_decision.limit)
+        return std::nullopt;
+    if (m_decision.limitIsSizeRule)
+        return GiveSizeVerdict(m_body.Length(), sink);
+    return AnswerNow{
+        ErrorAnswer(413, "the body is larger than " + std::to_string(m_decision.limit - 1) + " bytes"), true};
+}
+
+NextStep RequestHandler::OnBodyRead(const AnswerSink& sink)
+{
+    return Dispatch(sink);
+}
+
+NextStep RequestHandler::Dispatch(const AnswerSink& sink)
+{
+    switch (m_facts.route) {
+    case Route::Check:
+    case Route::Export:
+    case Route::Explain: {
+        auto body = std::make_shared<BoundedBody>(std::move(m_body));
+        return Submit(
+            [route = m_facts.route, body, contentType = m_contentType, prepare = m_decision.prepare,
+             parts = m_decision.parts, &options = m_service.options](cv::CascadeClassifier* cascade) {
+                return RunCheckJob(route, contentType, std::move(*body), prepare, parts, options, cascade);
+            },
+            false, sink);
+    }
+    case Route::Healthz: return AnswerNow{TextAnswer(200, "ok\n")};
+    case Route::Readyz:
+        return AnswerNow{m_service.Ready()
+                             ? TextAnswer(200, "ready\n")
+                             : TextAnswer(503, m_service.draining ? "draining\n" : "not ready\n")};
+    case Route::Metrics: {
+        Answer answer = TextAnswer(200, m_service.metrics.Render(m_service.Gauges()));
+        answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
+        return AnswerNow{std::move(answer)};
+    }
+    case Route::Page:
+    case Route::PageStyle:
+    case Route::PageScript:
+    case Route::OpenApi: return AnswerNow{EmbeddedFileAnswer(m_facts.route, m_service.options.page)};
+    case Route::Unknown: break;
+    }
+    return AnswerNow{ErrorAnswer(404, "no such path")};
+}
+
+NextStep RequestHandler::GiveSizeVerdict(std::uint64_t length, const AnswerSink& sink)
+{
+    // The body is left unread: the connection ends with the answer.
+    const AnswerParts parts = m_decision.parts;
+    if (!AnswerNeedsWorker(m_facts.route) && !parts.explanation)
+        return AnswerNow{SizeVerdict(m_facts.route, length, parts), true};
+    return Submit([route = m_facts.route, length,
+                   parts](cv::CascadeClassifier*) { return SizeVerdict(route, length, parts); },
+                  true, sink);
+}
+
+NextStep RequestHandler::Submit(std::function<Answer(cv::CascadeClassifier*)> job, bool close,
+                                const AnswerSink& sink)
+{
+    // The work guard keeps an I/O context that has nothing else to do running for the answer.
+    const bool queued = m_service.pool.TrySubmit(
+        [executor = sink.executor, work = boost::asio::make_work_guard(sink.executor), deliver = sink.deliver,
+         job = std::move(job), close](cv::CascadeClassifier* cascade) mutable {
+            Answer answer = job(cascade);
+            // The session goes with the answer, so that the worker holds nothing of it once done.
+            boost::asio::post(executor,
+                              [deliver = std::move(deliver), close, answer = std::move(answer)]() mutable {
+                                  deliver(std::move(answer), close);
+                              });
+            work.reset();
+        });
+    if (queued)
+        return AwaitWorker{};
+    m_service.metrics.CountRefusedBusy();
+    return AnswerNow{ErrorAnswer(503, "busy: every worker is taken and the queue is full"), close};
+}
+
+Response RequestHandler::Finish(Answer answer, bool keepAlive)
+{
+    m_preparedBody.reset(); // its bytes have done their work
+    if (answer.verdict)
+        m_service.metrics.CountCheck(*answer.verdict);
+    Log(answer.status, &answer, nullptr);
+    return BuildResponse(std::move(answer), m_facts, m_service.options, keepAlive);
+}
+
+void RequestHandler::Unanswered(const char* reason)
+{
+    m_service.metrics.CountUnanswered(reason);
+    Log(0, nullptr, reason);
+}
+
+void RequestHandler::Log(int status, const Answer* answer, const char* closed)
+{
+    const double seconds = SecondsSince(m_started);
+    const std::string route = RouteName(m_facts.route);
+    RequestRecord record{route, status, std::nullopt, m_bodyLength, seconds * 1000, std::nullopt, {}};
+    if (closed) {
+        record.closed = closed;
+    } else {
+        m_service.metrics.CountRequest(route, status, seconds);
+        record.verdict = answer->verdict;
+        record.decoder = answer->decoderMessages;
+    }
+    LogRequest(stderr, record);
+}
+
+} // namespace pravik
