@@ -7,10 +7,10 @@
 #include "check/NormalisePortrait.h"
 #include "check/PhotoDecoder.h"
 #include "check/PhotoFile.h"
+#include "check/WorkingJpeg.h"
 #include "files/AtomicFile.h"
 #include "files/ExportLayout.h"
 #include "files/PathText.h"
-#include "files/WorkingJpeg.h"
 
 namespace pravik {
 
@@ -62,7 +62,7 @@ private:
             return End(Verdict::MinSize);
 
         m_result.backgroundShare = MeasureBackground(photo);
-        if (*m_result.backgroundShare < kMinBackgroundShare)
+        if (*m_result.backgroundShare < kMinBackgroundPercent)
             return End(Verdict::Background);
 
         std::unique_ptr<cv::CascadeClassifier> loaded;

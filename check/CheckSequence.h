@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/Messages.h"
+#include "check/PhotoRules.h"
 #include "check/Preparation.h"
 #include "check/Verdict.h"
 #include "files/AtomicFile.h"
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace pravik {
-
-inline constexpr int kMinPhotoWidth = 190;
-inline constexpr int kMinPhotoHeight = 254;
 
 // What a photo that carries the pass mark gets: accepted without the rules, as the window does,
 // or every rule, for callers that cannot trust eight bytes anyone can append.

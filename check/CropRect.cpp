@@ -10,7 +10,8 @@ namespace {
 
 bool WiderThanFiveBySeven(int width, int height)
 {
-    return 7LL * width > 5LL * height;
+    return static_cast<long long>(kRegistrationHeight) * width
+           > static_cast<long long>(kRegistrationWidth) * height;
 }
 
 struct Edges {
@@ -21,16 +22,16 @@ struct Edges {
 Edges CornerRefit(int W, int H)
 {
     if (WiderThanFiveBySeven(W, H))
-        return {0, 0, H * 295 / 413, H};
-    return {0, 0, W, W * 413 / 295};
+        return {0, 0, H * kRegistrationWidth / kRegistrationHeight, H};
+    return {0, 0, W, W * kRegistrationHeight / kRegistrationWidth};
 }
 
 // One side from the photo's, the other from 5:7, keeping the placed corner.
 Edges EdgeRefit(Edges box, int W, int H)
 {
     if (WiderThanFiveBySeven(box.r - box.x, box.b - box.y))
-        return {box.x, box.y, box.x + H * 295 / 413, H};
-    return {box.x, box.y, W, box.y + W * 413 / 295};
+        return {box.x, box.y, box.x + H * kRegistrationWidth / kRegistrationHeight, H};
+    return {box.x, box.y, W, box.y + W * kRegistrationHeight / kRegistrationWidth};
 }
 
 // Along one axis: the box from `start` of length `size`, pulled back when it passes `limit`.
@@ -51,8 +52,9 @@ cv::Rect ComputeCropRect(cv::Size photo, int X, int Y, int Wf, int Hf)
 {
     const int W = photo.width;
     const int H = photo.height;
-    const int TW = std::max(Wf * 295 / 100, 295);
-    const int TH = std::max(Hf * 413 / 100, 413);
+    // The box is a hundredth of the registration size per pixel of the face.
+    const int TW = std::max(Wf * kRegistrationWidth / 100, kRegistrationWidth);
+    const int TH = std::max(Hf * kRegistrationHeight / 100, kRegistrationHeight);
     const int CX = RoundHalfEven(X + 0.5 * Wf);
     const int CY = RoundHalfEven(Y + 0.5 * Hf);
     // Integer forms truncate toward zero: a corner less than a pixel outside counts as inside.

@@ -13,19 +13,20 @@ cv::Rect FaceToPhotoCoordinates(const cv::Rect& detected)
 
 namespace {
 
-bool ShareOutside(int side, int photoSide, double minShare, double maxShare)
+bool ShareOutside(int side, int photoSide, PercentRange allowed)
 {
     const double share = static_cast<double>(side) / photoSide;
-    return share > maxShare || share < minShare;
+    return share > allowed.MaxFraction() || share < allowed.MinFraction();
 }
 
 // Found by the rule's own comparison, so that the ends agree with it exactly.
-SideRange AllowedSides(int photoSide, double minShare, double maxShare)
+SideRange AllowedSides(int photoSide, PercentRange allowed)
 {
-    SideRange range{static_cast<int>(minShare * photoSide), static_cast<int>(maxShare * photoSide) + 1};
-    while (range.min <= range.max && ShareOutside(range.min, photoSide, minShare, maxShare))
+    SideRange range{static_cast<int>(allowed.MinFraction() * photoSide),
+                    static_cast<int>(allowed.MaxFraction() * photoSide) + 1};
+    while (range.min <= range.max && ShareOutside(range.min, photoSide, allowed))
         ++range.min;
-    while (range.max >= range.min && ShareOutside(range.max, photoSide, minShare, maxShare))
+    while (range.max >= range.min && ShareOutside(range.max, photoSide, allowed))
         --range.max;
     return range;
 }
@@ -34,19 +35,19 @@ SideRange AllowedSides(int photoSide, double minShare, double maxShare)
 
 SideRange AllowedFaceWidths(int photoWidth)
 {
-    return AllowedSides(photoWidth, kMinFaceWidth, kMaxFaceWidth);
+    return AllowedSides(photoWidth, kFaceWidthPercent);
 }
 
 SideRange AllowedFaceHeights(int photoHeight)
 {
-    return AllowedSides(photoHeight, kMinFaceHeight, kMaxFaceHeight);
+    return AllowedSides(photoHeight, kFaceHeightPercent);
 }
 
 Verdict CheckFaceProportions(cv::Size photo, const cv::Rect& face)
 {
-    if (ShareOutside(face.width, photo.width, kMinFaceWidth, kMaxFaceWidth))
+    if (ShareOutside(face.width, photo.width, kFaceWidthPercent))
         return Verdict::FaceWidth;
-    if (ShareOutside(face.height, photo.height, kMinFaceHeight, kMaxFaceHeight))
+    if (ShareOutside(face.height, photo.height, kFaceHeightPercent))
         return Verdict::FaceHeight;
     return Verdict::Pass;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/PhotoRules.h"
 #include "check/Verdict.h"
 
 #include <opencv2/core.hpp>
@@ -15,15 +16,9 @@ struct FaceOutcome {
     int count = 0;                   // faces the detector reported
 };
 
-// The face rules: exactly one face, 33 % to 75 % of the photo's width and 20 % to 57 % of its
-// height, width tested first.
+// The face rules: exactly one face, its width and height within the shares of the photo's that
+// kFaceWidthPercent and kFaceHeightPercent allow, width tested first.
 FaceOutcome CheckFaceRules(const cv::Mat& photo, cv::CascadeClassifier& cascade);
-
-// Face width and height bounds, as fractions of the photo's; both ends are allowed.
-inline constexpr double kMinFaceWidth = 0.33;
-inline constexpr double kMaxFaceWidth = 0.75;
-inline constexpr double kMinFaceHeight = 0.2;
-inline constexpr double kMaxFaceHeight = 0.57;
 
 // The face sides, in pixels, that the proportion rules allow on a photo side of `photoSide`; empty
 // (min > max) when no whole number of pixels fits.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,12 +15,6 @@ std::string FormatText(const char* format, Args... args)
     std::string text(static_cast<std::size_t>(length), '\0');
     std::snprintf(text.data(), text.size() + 1, format, args...);
     return text;
-}
-
-// A share given as a fraction, in whole percent: 0.33 gives 33.
-inline int WholePercent(double fraction)
-{
-    return static_cast<int>(std::lround(fraction * 100.0));
 }
 
 } // namespace pravik

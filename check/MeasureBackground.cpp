@@ -1,5 +1,6 @@
 #include "check/MeasureBackground.h"
 
+#include "check/PhotoRules.h"
 #include "check/Rounding.h"
 
 #include <opencv2/imgproc.hpp>
@@ -9,13 +10,11 @@ namespace pravik {
 namespace {
 
 constexpr int kMissLimit = 5;
-constexpr unsigned char kMaxSaturation = 30;
-constexpr unsigned char kMinValue = 221;
 constexpr unsigned char kMaxHue = 180;
 
 bool IsBackground(const cv::Vec3b& hsv)
 {
-    return hsv[0] <= kMaxHue && hsv[1] <= kMaxSaturation && hsv[2] >= kMinValue;
+    return hsv[0] <= kMaxHue && hsv[1] <= kMaxWhiteSaturation && hsv[2] >= kMinWhiteValue;
 }
 
 // One scan of one row, from `first` towards `last` inclusive.

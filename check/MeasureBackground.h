@@ -4,8 +4,6 @@
 
 namespace pravik {
 
-inline constexpr double kMinBackgroundShare = 20.0;
-
 // What the scan did with each pixel of the half-size copy, for pictures that explain a verdict.
 enum BackgroundVisit : unsigned char {
     kNotVisited = 0,

@@ -1,6 +1,5 @@
 #include "check/PhotoFile.h"
 
-#include "files/ExportLayout.h"
 #include "files/RegularFileRead.h"
 
 namespace pravik {

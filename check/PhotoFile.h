@@ -1,7 +1,7 @@
 #pragma once
 
+#include "check/PhotoRules.h"
 #include "check/Verdict.h"
-#include "files/ExportLayout.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "check/CheckSequence.h"
 #include "check/FitJpeg.h"
 #include "check/JpegSignature.h"
+#include "check/PhotoRules.h"
 #include "check/ReducedDecode.h"
 #include "files/ExportLayout.h"
 

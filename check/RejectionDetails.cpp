@@ -2,8 +2,7 @@
 
 #include "check/FaceRules.h"
 #include "check/FormatText.h"
-#include "check/MeasureBackground.h"
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 
 #include <cmath>
 
@@ -23,13 +22,12 @@ std::string PercentText(double percent, double minPercent, double maxPercent)
     return FormatText("%.1f%%", shown);
 }
 
-std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, double minShare,
-                          double maxShare)
+std::string FaceShareLine(const char* dimension, int faceSide, int photoSide, PercentRange allowed)
 {
     const double percent = 100.0 * faceSide / photoSide;
     return FormatText("脸部%s：%d 像素，为照片%s（%d 像素）的 %s，要求 %d%%～%d%%。", dimension, faceSide,
-                      dimension, photoSide, PercentText(percent, 100 * minShare, 100 * maxShare).c_str(),
-                      WholePercent(minShare), WholePercent(maxShare));
+                      dimension, photoSide, PercentText(percent, allowed.min, allowed.max).c_str(),
+                      allowed.min, allowed.max);
 }
 
 std::string NeededLine(const char* dimension, SideRange allowed)
@@ -42,9 +40,8 @@ std::string NeededLine(const char* dimension, SideRange allowed)
 std::string FaceLines(const CheckResult& r, bool widthFailed)
 {
     const cv::Rect& face = *r.face;
-    std::string lines = FaceShareLine("宽度", face.width, r.photo.cols, kMinFaceWidth, kMaxFaceWidth) + "\n"
-                        + FaceShareLine("高度", face.height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight)
-                        + "\n";
+    std::string lines = FaceShareLine("宽度", face.width, r.photo.cols, kFaceWidthPercent) + "\n"
+                        + FaceShareLine("高度", face.height, r.photo.rows, kFaceHeightPercent) + "\n";
     if (widthFailed)
         return lines + NeededLine("宽度", AllowedFaceWidths(r.photo.cols));
     return lines + NeededLine("高度", AllowedFaceHeights(r.photo.rows));
@@ -62,9 +59,9 @@ std::string RejectionDetails(const CheckResult& r)
         return FormatText("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows,
                           kMinPhotoWidth, kMinPhotoHeight);
     case Verdict::Background:
-        return FormatText("白色背景占比：%s，至少需要 %.0f%%。",
-                          PercentText(*r.backgroundShare, kMinBackgroundShare, 100).c_str(),
-                          kMinBackgroundShare);
+        return FormatText("白色背景占比：%s，至少需要 %d%%。",
+                          PercentText(*r.backgroundShare, kMinBackgroundPercent, 100).c_str(),
+                          kMinBackgroundPercent);
     case Verdict::NoFace:
     case Verdict::MultipleFaces:
         return FormatText("检测到的人脸：%d 张，须恰好 1 张。", r.faceCount.value_or(0));

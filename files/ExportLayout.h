@@ -11,9 +11,6 @@ namespace pravik {
 // changing the letters makes earlier exports unrecognisable.
 inline constexpr std::array<unsigned char, 8> PASS_MARK = {' ', ' ', ' ', 'p', 'v', 'k', 'o', 'k'};
 
-// A photo file must be shorter than this, exported ones included.
-inline constexpr std::size_t kPhotoFileSizeLimit = 31 * 1024;
-
 inline bool EndsWithPassMark(std::span<const unsigned char> bytes)
 {
     if (bytes.size() < PASS_MARK.size())

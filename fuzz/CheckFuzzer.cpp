@@ -2,6 +2,7 @@
 // must end in one of its verdicts, with the message and the working file that verdict implies.
 #include "check/CheckSequence.h"
 #include "check/FaceDetection.h"
+#include "check/PhotoRules.h"
 #include "files/ExportLayout.h"
 #include "files/ProgramDirectory.h"
 #include "fuzz/DecodeInvariants.h"
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::RequireDecodedAsDeclared(declared, result.photo);
     fuzz::RequireLoadedAsTheFile(bytes, declared, result.photo, photo);
     if (result.verdict == Verdict::Pass)
-        Require(result.passedImage.cols == 295 && result.passedImage.rows == 413,
-                "a passed photo is normalised to 295 x 413");
+        Require(result.passedImage.cols == kRegistrationWidth
+                    && result.passedImage.rows == kRegistrationHeight,
+                "a passed photo is normalised to the registration size");
     return 0;
 }

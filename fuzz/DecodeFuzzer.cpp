@@ -8,7 +8,7 @@
 // would spend most of its time there. The decoder is not instrumented, so such inputs teach it
 // nothing that small ones do not; the check fuzzer still decodes them.
 #include "check/PhotoDecoder.h"
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 #include "fuzz/DecodeInvariants.h"
 #include "fuzz/FuzzScratch.h"
 #include "fuzz/Invariant.h"

@@ -4,6 +4,7 @@
 #include "report/CheckReport.h"
 #include "report/ExportedPhoto.h"
 #include "report/JsonLine.h"
+#include "report/RulesReport.h"
 #include "report/explain/ExplanationPng.h"
 #include "serve/PhotoUpload.h"
 
@@ -39,6 +40,11 @@ Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& 
         json["explanation"] = Base64({reinterpret_cast<const char*>(png.data()), png.size()});
     }
     return {.body = Dump(json), .verdict = std::string(VerdictName(result.verdict))};
+}
+
+Answer RulesAnswer()
+{
+    return {.body = Dump(RulesJson())};
 }
 
 Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>& name)

@@ -35,6 +35,9 @@ Answer ExplainAnswer(const CheckResult& result, const std::string& name);
 Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<std::string>& name,
                    AnswerParts parts = {});
 
+// The photo rules' figures, for the page and other clients that show them.
+Answer RulesAnswer();
+
 // {"error": text}
 Answer ErrorAnswer(int status, const std::string& text);
 

@@ -1,8 +1,8 @@
 #include "serve/CheckJob.h"
 
 #include "check/DecoderMessages.h"
+#include "check/PhotoRules.h"
 #include "check/PreparedCheck.h"
-#include "files/ExportLayout.h"
 #include "serve/PhotoUpload.h"
 
 #include <thread>

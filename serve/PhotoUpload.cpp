@@ -1,6 +1,6 @@
 #include "serve/PhotoUpload.h"
 
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 #include "serve/FormData.h"
 
 #include <algorithm>

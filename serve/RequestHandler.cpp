@@ -102,6 +102,7 @@ NextStep RequestHandler::Dispatch(const AnswerSink& sink)
             },
             false, sink);
     }
+    case Route::Rules: return AnswerNow{RulesAnswer()};
     case Route::Healthz: return AnswerNow{TextAnswer(200, "ok\n")};
     case Route::Readyz:
         return AnswerNow{m_service.Ready()

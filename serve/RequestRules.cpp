@@ -1,6 +1,6 @@
 #include "serve/RequestRules.h"
 
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 #include "serve/CrossOrigin.h"
 #include "serve/PhotoUpload.h"
 

@@ -9,10 +9,11 @@ namespace pravik {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Route>, 10> kRoutes = {{
+constexpr std::array<std::pair<std::string_view, Route>, 11> kRoutes = {{
     {"/v1/check", Route::Check},
     {"/v1/export", Route::Export},
     {"/v1/explain", Route::Explain},
+    {"/v1/rules", Route::Rules},
     {"/healthz", Route::Healthz},
     {"/readyz", Route::Readyz},
     {"/metrics", Route::Metrics},

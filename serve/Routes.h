@@ -10,6 +10,7 @@ enum class Route {
     Check,
     Export,
     Explain,
+    Rules,
     Healthz,
     Readyz,
     Metrics,

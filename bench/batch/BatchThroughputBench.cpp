@@ -7,9 +7,10 @@
 #include "check/NormalisePortrait.h"
 #include "check/PhotoDecoder.h"
 #include "check/PhotoFile.h"
+#include "check/PhotoRules.h"
+#include "check/WorkingJpeg.h"
 #include "cli/BatchRunner.h"
 #include "files/ProgramDirectory.h"
-#include "files/WorkingJpeg.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
@@ -117,10 +118,10 @@ void KernelSum(benchmark::State& state)
                 pravik::PhotoFile read = pravik::ReadPhotoFile(file);
                 return read.failure ? cv::Mat() : pravik::DecodePhoto(read.bytes).image;
             });
-            if (photo.empty() || photo.cols < 190 || photo.rows < 254)
+            if (photo.empty() || photo.cols < pravik::kMinPhotoWidth || photo.rows < pravik::kMinPhotoHeight)
                 continue;
             if (timed(background, [&] { return pravik::MeasureBackground(photo); })
-                < pravik::kMinBackgroundShare)
+                < pravik::kMinBackgroundPercent)
                 continue;
             auto faces = timed(detection, [&] { return pravik::CheckFaceRules(photo, *cascade); });
             if (faces.verdict != pravik::Verdict::Pass)

@@ -8,8 +8,8 @@
 #include "check/PhotoFile.h"
 #include "check/PreparePhoto.h"
 #include "check/ReducedDecode.h"
+#include "check/WorkingJpeg.h"
 #include "files/ProgramDirectory.h"
-#include "files/WorkingJpeg.h"
 
 #include "tests/check/LargePhotos.h"
 

@@ -1,7 +1,9 @@
 #include "report/explain/ExplanationImage.h"
 
 #include "check/FaceRules.h"
+#include "check/FormatText.h"
 #include "check/MeasureBackground.h"
+#include "check/PhotoRules.h"
 #include "report/explain/TextPainter.h"
 #include "report/explain/VerdictExplanation.h"
 
@@ -142,12 +144,16 @@ private:
         cv::rectangle(m_canvas, {m_layout.photo.x, ruler.y + 2}, {m_layout.photo.br().x - 1, ruler.y + 5},
                       kTrackColour, cv::FILLED);
         cv::rectangle(m_canvas, {x(face.x), ruler.y + 10}, {faceEnd, ruler.y + 20}, kFaceColour, cv::FILLED);
-        cv::rectangle(m_canvas, {x(face.x + kMinFaceWidth * W), ruler.y + 24},
-                      {x(face.x + kMaxFaceWidth * W), ruler.y + 34}, kAllowedColour, cv::FILLED);
+        cv::rectangle(m_canvas, {x(face.x + kFaceWidthPercent.MinFraction() * W), ruler.y + 24},
+                      {x(face.x + kFaceWidthPercent.MaxFraction() * W), ruler.y + 34}, kAllowedColour,
+                      cv::FILLED);
         cv::line(m_canvas, {x(face.x), m_layout.photo.br().y}, {x(face.x), ruler.y + 34}, kFaceColour, 1);
         cv::line(m_canvas, {faceEnd, ruler.y + 10}, {faceEnd, ruler.y + 38}, kInk, 1);
-        m_text.Draw(m_canvas, "face width (blue) against the widths allowed, 33% - 75% of the photo (green)",
-                    {m_layout.photo.x, ruler.y + 42}, kLabelSize, kInk);
+        m_text.Draw(
+            m_canvas,
+            FormatText("face width (blue) against the widths allowed, %d%% - %d%% of the photo (green)",
+                       kFaceWidthPercent.min, kFaceWidthPercent.max),
+            {m_layout.photo.x, ruler.y + 42}, kLabelSize, kInk);
     }
 
     void DrawHeightRuler(const cv::Rect& face)
@@ -161,12 +167,14 @@ private:
         cv::rectangle(m_canvas, {ruler.x + 2, m_layout.photo.y}, {ruler.x + 5, m_layout.photo.br().y - 1},
                       kTrackColour, cv::FILLED);
         cv::rectangle(m_canvas, {ruler.x + 10, y(face.y)}, {ruler.x + 20, faceEnd}, kFaceColour, cv::FILLED);
-        cv::rectangle(m_canvas, {ruler.x + 24, y(face.y + kMinFaceHeight * H)},
-                      {ruler.x + 34, y(face.y + kMaxFaceHeight * H)}, kAllowedColour, cv::FILLED);
+        cv::rectangle(m_canvas, {ruler.x + 24, y(face.y + kFaceHeightPercent.MinFraction() * H)},
+                      {ruler.x + 34, y(face.y + kFaceHeightPercent.MaxFraction() * H)}, kAllowedColour,
+                      cv::FILLED);
         cv::line(m_canvas, {m_layout.photo.br().x, y(face.y)}, {ruler.x + 34, y(face.y)}, kFaceColour, 1);
         cv::line(m_canvas, {ruler.x + 10, faceEnd}, {ruler.x + 38, faceEnd}, kInk, 1);
         m_text.Draw(m_canvas, "height", {ruler.x + 4, m_layout.photo.y - kLabelSize - 4}, kLabelSize, kInk);
-        m_text.Draw(m_canvas, "20-57%", {ruler.x + 4, m_layout.photo.br().y + 2}, kLabelSize, kInk);
+        m_text.Draw(m_canvas, FormatText("%d-%d%%", kFaceHeightPercent.min, kFaceHeightPercent.max),
+                    {ruler.x + 4, m_layout.photo.br().y + 2}, kLabelSize, kInk);
     }
 
     void DrawText(const VerdictExplanation& explanation, const std::string& fileName)

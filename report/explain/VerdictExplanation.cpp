@@ -3,8 +3,7 @@
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"
 #include "check/FormatText.h"
-#include "check/MeasureBackground.h"
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 
 #include <cmath>
 
@@ -14,26 +13,25 @@ namespace {
 
 std::string BackgroundLine(const CheckResult& r)
 {
-    return FormatText("White background: %.1f%% of the scanned area (at least %.0f%% needed).",
-                      *r.backgroundShare, kMinBackgroundShare);
+    return FormatText("White background: %.1f%% of the scanned area (at least %d%% needed).",
+                      *r.backgroundShare, kMinBackgroundPercent);
 }
 
 // One face measure against the photo's side and the share the rule allows.
-std::string FaceLine(const char* measure, int faceSide, int photoSide, double minShare, double maxShare)
+std::string FaceLine(const char* measure, int faceSide, int photoSide, PercentRange allowed)
 {
     return FormatText("Face %s: %d px = %.1f%% of the photo's %d px (%d%% to %d%% allowed).", measure,
-                      faceSide, 100.0 * faceSide / photoSide, photoSide, WholePercent(minShare),
-                      WholePercent(maxShare));
+                      faceSide, 100.0 * faceSide / photoSide, photoSide, allowed.min, allowed.max);
 }
 
 std::string FaceWidthLine(const CheckResult& r)
 {
-    return FaceLine("width", r.face->width, r.photo.cols, kMinFaceWidth, kMaxFaceWidth);
+    return FaceLine("width", r.face->width, r.photo.cols, kFaceWidthPercent);
 }
 
 std::string FaceHeightLine(const CheckResult& r)
 {
-    return FaceLine("height", r.face->height, r.photo.rows, kMinFaceHeight, kMaxFaceHeight);
+    return FaceLine("height", r.face->height, r.photo.rows, kFaceHeightPercent);
 }
 
 std::string NoFaceLine(const CheckResult& r)
@@ -54,8 +52,13 @@ std::string NeededLine(const char* dimension, SideRange allowed)
 }
 
 const char* kScanLegend = "Green: counted as white. Red: the misses that ended each row's scan.";
+std::string WhiteRuleLine()
+{
+    return FormatText("White means brightness at least %d of 255 and saturation at most %d.", kMinWhiteValue,
+                      kMaxWhiteSaturation);
+}
+
 const char* kBarRule = "On the rulers, the blue bar (face) must end over the green band (allowed).";
-const char* kWhiteRule = "White means brightness at least 221 of 255 and saturation at most 30.";
 
 } // namespace
 
@@ -86,11 +89,11 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
                  "Only .jpg and .jpeg photos are accepted."}};
     case Verdict::MinSize:
         return {"REJECTED: photo too small",
-                {FormatText("The photo is %d x %d pixels; at least 190 x 254 are needed.", r.photo.cols,
-                            r.photo.rows)}};
+                {FormatText("The photo is %d x %d pixels; at least %d x %d are needed.", r.photo.cols,
+                            r.photo.rows, kMinPhotoWidth, kMinPhotoHeight)}};
     case Verdict::Background:
         return {"REJECTED: background not white enough",
-                {BackgroundLine(r), kScanLegend, kWhiteRule,
+                {BackgroundLine(r), kScanLegend, WhiteRuleLine(),
                  "Each row is scanned from both side edges inwards; rows below the line are not."}};
     case Verdict::Cascade:
         return {"REJECTED: face detector missing",
@@ -98,12 +101,14 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     case Verdict::NoFace: return {"REJECTED: no face found", {BackgroundLine(r), NoFaceLine(r)}};
     case Verdict::MultipleFaces: return {"REJECTED: more than one face", {BackgroundLine(r)}};
     case Verdict::FaceWidth:
-        return {r.face->width < kMinFaceWidth * r.photo.cols ? "REJECTED: face too narrow for the photo"
-                                                             : "REJECTED: face too wide for the photo",
+        return {r.face->width < kFaceWidthPercent.MinFraction() * r.photo.cols
+                    ? "REJECTED: face too narrow for the photo"
+                    : "REJECTED: face too wide for the photo",
                 {FaceWidthLine(r), NeededLine("wide", AllowedFaceWidths(r.photo.cols)), kBarRule}};
     case Verdict::FaceHeight:
-        return {r.face->height < kMinFaceHeight * r.photo.rows ? "REJECTED: face too short for the photo"
-                                                               : "REJECTED: face too tall for the photo",
+        return {r.face->height < kFaceHeightPercent.MinFraction() * r.photo.rows
+                    ? "REJECTED: face too short for the photo"
+                    : "REJECTED: face too tall for the photo",
                 {FaceWidthLine(r), FaceHeightLine(r), NeededLine("tall", AllowedFaceHeights(r.photo.rows)),
                  kBarRule}};
     case Verdict::LibraryError:
@@ -118,8 +123,8 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     }
     return {"PASS",
             {BackgroundLine(r), FaceWidthLine(r), FaceHeightLine(r),
-             FormatText("The crop (magenta, %d x %d) becomes the 295 x 413 registration photo.",
-                        r.crop->width, r.crop->height)}};
+             FormatText("The crop (magenta, %d x %d) becomes the %d x %d registration photo.", r.crop->width,
+                        r.crop->height, kRegistrationWidth, kRegistrationHeight)}};
 }
 
 } // namespace pravik

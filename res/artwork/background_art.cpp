@@ -1,5 +1,6 @@
 #include "res/artwork/artwork.h"
 
+#include "check/PhotoRules.h"
 #include "res/artwork/artwork_style.h"
 #include "res/artwork/motifs.h"
 
@@ -75,10 +76,14 @@ void paintRequirements(QPainter& p)
     const qreal left = kSheet.left() + 20;
     paintSectionTitle(p, left, 132, QStringLiteral("照片要求"));
 
+    using namespace pravik;
     const QStringList items{
-        QStringLiteral("JPEG 格式，文件小于 31 KB"), QStringLiteral("尺寸不小于 190 × 254 像素"),
-        QStringLiteral("白色背景，占比不少于 20%"),  QStringLiteral("照片中只有一张正面人脸"),
-        QStringLiteral("脸宽为照片宽度的 33%～75%"), QStringLiteral("脸高为照片高度的 20%～57%"),
+        QStringLiteral("JPEG 格式，文件小于 %1 KB").arg(kPhotoFileSizeLimit / 1024),
+        QStringLiteral("尺寸不小于 %1 × %2 像素").arg(kMinPhotoWidth).arg(kMinPhotoHeight),
+        QStringLiteral("白色背景，占比不少于 %1%").arg(kMinBackgroundPercent),
+        QStringLiteral("照片中只有一张正面人脸"),
+        QStringLiteral("脸宽为照片宽度的 %1%～%2%").arg(kFaceWidthPercent.min).arg(kFaceWidthPercent.max),
+        QStringLiteral("脸高为照片高度的 %1%～%2%").arg(kFaceHeightPercent.min).arg(kFaceHeightPercent.max),
     };
     qreal y = 172;
     for (int i = 0; i < items.size(); ++i) {
@@ -144,7 +149,10 @@ void paintPreviewFrame(QPainter& p)
     p.drawRect(kPreview.adjusted(-1.5, -1.5, 1.5, 1.5));
     paintCornerMarks(p, outer, 14);
     drawText(p, QRectF(outer.left() - 20, outer.bottom() + 8, outer.width() + 40, 22), Qt::AlignCenter,
-             QStringLiteral("报名照片 · 295 × 413 像素"), cjkFont(13), palette::textMuted);
+             QStringLiteral("报名照片 · %1 × %2 像素")
+                 .arg(pravik::kRegistrationWidth)
+                 .arg(pravik::kRegistrationHeight),
+             cjkFont(13), palette::textMuted);
 }
 
 void paintButtonTray(QPainter& p)

@@ -1,9 +1,9 @@
 #include "check/PreparePhoto.h"
 #include "check/DecodeBounds.h"
 #include "check/FitJpeg.h"
+#include "check/PhotoRules.h"
 #include "check/PreparedCheck.h"
 #include "check/ReducedDecode.h"
-#include "files/ExportLayout.h"
 #include "tests/check/LargePhotos.h"
 #include "tests/check/TestFiles.h"
 

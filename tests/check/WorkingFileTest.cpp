@@ -1,5 +1,6 @@
+#include "check/PhotoRules.h"
+#include "check/WorkingJpeg.h"
 #include "files/ExportLayout.h"
-#include "files/WorkingJpeg.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>

@@ -2,6 +2,7 @@
 #include "check/CheckSequence.h"
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
+#include "check/PhotoRules.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -96,15 +97,19 @@ TEST_F(ExplanationImageTest, PassShowsFaceCropAndRulersWhereTheFiguresSay)
     EXPECT_EQ(e.At({e.layout.ToCanvasX(face.x + 1), barY}), Colour(kFaceColour));
     EXPECT_EQ(e.At({e.layout.ToCanvasX(face.br().x - 2), barY}), Colour(kFaceColour));
     EXPECT_NE(e.At({e.layout.ToCanvasX(face.br().x + 2), barY}), Colour(kFaceColour));
-    EXPECT_EQ(e.At({e.layout.ToCanvasX(face.x + kMinFaceWidth * W + 2), bandY}), Colour(kAllowedColour));
-    EXPECT_NE(e.At({e.layout.ToCanvasX(face.x + kMinFaceWidth * W - 2), bandY}), Colour(kAllowedColour));
+    EXPECT_EQ(e.At({e.layout.ToCanvasX(face.x + kFaceWidthPercent.MinFraction() * W + 2), bandY}),
+              Colour(kAllowedColour));
+    EXPECT_NE(e.At({e.layout.ToCanvasX(face.x + kFaceWidthPercent.MinFraction() * W - 2), bandY}),
+              Colour(kAllowedColour));
 
     const int barX = e.layout.heightRuler.x + 15;
     const int bandX = e.layout.heightRuler.x + 29;
     EXPECT_EQ(e.At({barX, e.layout.ToCanvasY(face.y + 1)}), Colour(kFaceColour));
     EXPECT_NE(e.At({barX, e.layout.ToCanvasY(face.br().y + 2)}), Colour(kFaceColour));
-    EXPECT_EQ(e.At({bandX, e.layout.ToCanvasY(face.y + kMaxFaceHeight * H - 2)}), Colour(kAllowedColour));
-    EXPECT_NE(e.At({bandX, e.layout.ToCanvasY(face.y + kMaxFaceHeight * H + 2)}), Colour(kAllowedColour));
+    EXPECT_EQ(e.At({bandX, e.layout.ToCanvasY(face.y + kFaceHeightPercent.MaxFraction() * H - 2)}),
+              Colour(kAllowedColour));
+    EXPECT_NE(e.At({bandX, e.layout.ToCanvasY(face.y + kFaceHeightPercent.MaxFraction() * H + 2)}),
+              Colour(kAllowedColour));
 }
 
 // The centre of a cell of the background map, on the canvas.
@@ -196,7 +201,7 @@ TEST_F(ExplanationImageTest, ARejectedFaceBarEndsOutsideTheAllowedBand)
     ASSERT_EQ(e.result.verdict, Verdict::FaceWidth);
     const cv::Rect face = *e.result.face;
     const int faceEnd = e.layout.ToCanvasX(face.br().x);
-    const int bandStart = e.layout.ToCanvasX(face.x + kMinFaceWidth * e.result.photo.cols);
+    const int bandStart = e.layout.ToCanvasX(face.x + kFaceWidthPercent.MinFraction() * e.result.photo.cols);
     EXPECT_LT(faceEnd, bandStart);
     EXPECT_EQ(e.At({bandStart + 1, e.layout.widthRuler.y + 29}), Colour(kAllowedColour));
     EXPECT_NE(e.At({faceEnd + 1, e.layout.widthRuler.y + 15}), Colour(kFaceColour));

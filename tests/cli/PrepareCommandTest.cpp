@@ -1,6 +1,6 @@
 // pravik-check --prepare and --prepared: large photos checked in their prepared form.
+#include "check/PhotoRules.h"
 #include "check/PreparedCheck.h"
-#include "files/ExportLayout.h"
 #include "tests/check/TestFiles.h"
 #include "tests/cli/CommandRun.h"
 

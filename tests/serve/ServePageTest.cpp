@@ -1,7 +1,10 @@
 // The page for candidates and the API's description: served from the program itself, loading
 // nothing from elsewhere, and off under --no-page.
+#include "check/PhotoRules.h"
 #include "tests/serve/ServeProcess.h"
 #include "tests/serve/TestClient.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -68,12 +71,36 @@ TEST(ServePageTest, TheDescriptionIsTheOneInDocs)
     EXPECT_TRUE(reply.body() == test::ReadFile(PRAVIK_OPENAPI_FILE));
 }
 
+// The page shows the rules from here, so these must be the figures the checks apply.
+TEST(ServePageTest, TheRulesAreTheChecksOwn)
+{
+    ServeProcess server({"--workers", "1"});
+    const test::Reply reply = test::Get(server.Port(), "/v1/rules");
+    ASSERT_EQ(reply.result_int(), 200);
+    EXPECT_EQ(reply[http::field::content_type], "application/json");
+    const auto rules = nlohmann::json::parse(reply.body());
+    EXPECT_EQ(rules["file_size_limit_bytes"], kPhotoFileSizeLimit);
+    EXPECT_EQ(rules["stated_file_size_kib"], kStatedFileSizeKiB);
+    EXPECT_EQ(rules["min_width_px"], kMinPhotoWidth);
+    EXPECT_EQ(rules["min_height_px"], kMinPhotoHeight);
+    EXPECT_EQ(rules["min_background_percent"], kMinBackgroundPercent);
+    EXPECT_EQ(rules["white_max_saturation"], kMaxWhiteSaturation);
+    EXPECT_EQ(rules["white_min_value"], kMinWhiteValue);
+    EXPECT_EQ(rules["face_width_percent"],
+              (nlohmann::json{{"min", kFaceWidthPercent.min}, {"max", kFaceWidthPercent.max}}));
+    EXPECT_EQ(rules["face_height_percent"],
+              (nlohmann::json{{"min", kFaceHeightPercent.min}, {"max", kFaceHeightPercent.max}}));
+    EXPECT_EQ(rules["registration_width_px"], kRegistrationWidth);
+    EXPECT_EQ(rules["registration_height_px"], kRegistrationHeight);
+}
+
 TEST(ServePageTest, NoPageLeavesTheApiAlone)
 {
     ServeProcess server({"--workers", "1", "--no-page"});
     for (const Served& file : kPageFiles)
         EXPECT_EQ(test::Get(server.Port(), file.target).result_int(), 404) << file.target;
     EXPECT_EQ(test::Get(server.Port(), "/openapi.json").result_int(), 200);
+    EXPECT_EQ(test::Get(server.Port(), "/v1/rules").result_int(), 200);
     const std::string photo = test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
     EXPECT_EQ(test::Post(server.Port(), "/v1/check", photo, "image/jpeg").result_int(), 200);
     EXPECT_EQ(test::Post(server.Port(), "/v1/explain", photo, "image/jpeg").result_int(), 200);

@@ -1,5 +1,6 @@
 // Photos sent with ?prepare=1: read up to --max-prepare-body, prepared, then checked, exported or
 // explained as any other.
+#include "check/PhotoRules.h"
 #include "files/ExportLayout.h"
 #include "tests/check/LargePhotos.h"
 #include "tests/serve/ServeProcess.h"

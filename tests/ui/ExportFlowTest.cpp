@@ -1,4 +1,4 @@
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 #ifndef _WIN32
 #include "tests/hostile/ScratchMount.h"
 #endif

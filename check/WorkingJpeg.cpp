@@ -1,5 +1,6 @@
-#include "files/WorkingJpeg.h"
+#include "check/WorkingJpeg.h"
 
+#include "check/PhotoRules.h"
 #include "files/ExportLayout.h"
 
 #include <opencv2/imgcodecs.hpp>
