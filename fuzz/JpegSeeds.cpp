@@ -3,8 +3,8 @@
 // grey, and each EXIF orientation. A fuzzer that starts from these reaches in seconds the paths
 // that a corpus of camera photos, all baseline 4:2:0, never shows it.
 //   pravik-fuzz-jpeg-seeds DIR [WIDTH HEIGHT]
-// At 37 x 29 by default; larger sides with a fine texture make files over the size rule, which
-// only a preparation decodes.
+// At 37 x 29 and quality 75 by default; larger sides, at quality 95, with a fine texture make files
+// over the size rule, which only a preparation decodes.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +35,7 @@ std::vector<unsigned char> ExifOrientation(int orientation)
             0,   0,   0,   0,    0,    0};
 }
 
-std::vector<unsigned char> Encode(const Kind& kind, int width, int height)
+std::vector<unsigned char> Encode(const Kind& kind, int width, int height, int quality)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -49,7 +49,7 @@ std::vector<unsigned char> Encode(const Kind& kind, int width, int height)
     info.input_components = kind.grey ? 1 : 3;
     info.in_color_space = kind.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     if (!kind.grey) {
         info.comp_info[0].h_samp_factor = kind.hSample;
         info.comp_info[0].v_samp_factor = kind.vSample;
@@ -127,11 +127,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const int width = argc == 4 ? std::atoi(argv[2]) : 37, height = argc == 4 ? std::atoi(argv[3]) : 29;
+    const int quality = argc == 4 ? 95 : 75;
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     for (const Kind& kind : Kinds()) {
         // Odd sides by default, so that the last MCU of each row and column is partly outside the image.
-        const auto bytes = Encode(kind, width, height);
+        const auto bytes = Encode(kind, width, height, quality);
         std::ofstream(folder / (kind.name + ".jpg"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

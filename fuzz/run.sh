@@ -17,7 +17,7 @@ keep_going=()
 
 seeds=$build/fuzz-seeds
 "$build"/bin/pravik-fuzz-jpeg-seeds "$seeds/jpeg"
-"$build"/bin/pravik-fuzz-jpeg-seeds "$seeds/jpeg-large" 500 660
+"$build"/bin/pravik-fuzz-jpeg-seeds "$seeds/jpeg-large" 300 380
 /usr/bin/python3 fuzz/make_request_seeds.py "$seeds/request" "$seeds/jpeg/420_baseline_huffman_restart0.jpg"
 photo_seeds=(tests/fixtures tests/photos "$build/made-fixtures" "$seeds/jpeg")
 
@@ -35,7 +35,7 @@ for fuzzer in "${fuzzers[@]}"; do
   # A photo to be prepared is over the size rule; every other input is under it.
   case $name in
     pravik-fuzz-request) dict=fuzz/http.dict max_len=32768 inputs=("$seeds/request") ;;
-    pravik-fuzz-prepare) dict=fuzz/jpeg.dict max_len=262144 inputs=("${photo_seeds[@]}" "$seeds/jpeg-large") ;;
+    pravik-fuzz-prepare) dict=fuzz/jpeg.dict max_len=131072 inputs=("${photo_seeds[@]}" "$seeds/jpeg-large") ;;
     *) dict=fuzz/jpeg.dict max_len=32768 inputs=("${photo_seeds[@]}") ;;
   esac
   corpus=$build/fuzz-corpus/$name
