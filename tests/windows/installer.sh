@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The setup program installs silently for the user alone, with a shortcut and an entry in Apps;
-# the installed window starts; the uninstaller takes everything it brought and nothing else.
+# the installed window starts; the uninstaller takes everything it brought and nothing else; the
+# real home is left as it was (wine's menu builder would put entries and icons there).
 # The files are looked at, not only the exit codes: a setup program that cannot run here exits 0.
 #   installer.sh SETUP_EXE
 set -euo pipefail
@@ -8,6 +9,15 @@ setup=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source tests/windows/xvfb.sh
 start_xvfb 100
+# What wine's menu builder writes in the real home, and wine's own default prefix.
+home_state() {
+  local dir
+  for dir in .local/share/applications .local/share/icons .local/share/mime \
+    .local/share/desktop-directories .config/menus .wine; do
+    if [ -e "$HOME/$dir" ]; then find "$HOME/$dir" -printf '%p %s %T@\n'; fi
+  done | sort
+}
+home_before=$(home_state)
 source tests/windows/wine-env.sh
 
 user="$WINEPREFIX/drive_c/users/$(id -un)"
@@ -17,7 +27,7 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pravik'
 program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  stop_wine
   stop_xvfb
   rm -rf "$installed"
 }
@@ -59,6 +69,9 @@ check "the uninstaller leaves only the user's photo" \
   test "$(cd "$installed" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./我的照片.jpg "
 check "the shortcut is gone" test ! -e "$shortcut"
 check "no longer listed in Apps" sh -c "! wine reg query '$key' >/dev/null 2>&1"
+
+stop_wine
+check "the real home is unchanged" test "$(home_state)" = "$home_before"
 
 echo "installer: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -3,11 +3,18 @@
 # Linux build says, byte for byte: verdicts, messages, sizes and face rectangles.
 #   parity.sh LINUX_PRAVIK_CHECK WINDOWS_PRAVIK_CHECK_EXE
 set -euo pipefail
+for program in "$1" "$2"; do
+  if [ ! -f "$program" ]; then
+    echo "parity: no program $program to compare; build it first"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+done
 linux=$(realpath "$1") windows=$(realpath "$2")
 cd "$(dirname "$0")/../.."
 source tests/windows/wine-env.sh
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; stop_wine' EXIT
 
 files=(tests/photos/*.jpg tests/fixtures/*)
 "$linux" --json "${files[@]}" >"$work/linux.jsonl" 2>/dev/null || true

@@ -10,7 +10,7 @@ home="$WINEPREFIX/drive_c/users/张三"
 rm -rf "$home"
 mkdir -p "$home/图片"
 cp tests/photos/id_white_01.jpg "$home/图片/照片.jpg"
-trap 'rm -rf "$home"' EXIT
+trap 'rm -rf "$home"; stop_wine' EXIT
 
 failed=0
 expect() { # WHAT FILE PATTERN

@@ -26,7 +26,7 @@ program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   mountpoint -q "$work/program" 2>/dev/null && umount "$work/program"
-  wineserver -k 2>/dev/null || true
+  stop_wine
   stop_xvfb
   rm -rf "$work" "$home"
 }

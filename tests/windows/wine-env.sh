@@ -1,12 +1,18 @@
-# Sourced by the tests that run the Windows build under wine: a prefix of the tests' own, quiet,
-# with no prompts for Mono or Gecko, and a fresh session kept by one wineserver for the whole run.
-# Wine's desktop belongs to the display its session started on: start X first where one is needed.
-export WINEPREFIX=${PRAVIK_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/pravik/wine}
+# Sourced by the tests that run the Windows build under wine: a prefix of the tests' own inside the
+# Windows build folder, quiet, with no prompts for Mono or Gecko, and a fresh session kept by one
+# wineserver for the whole run. Wine's menu builder is off, so that installing a program puts no
+# menu entry, desktop file or icon into the real home. Wine's desktop belongs to the display its
+# session started on: start X first where one is needed.
+export WINEPREFIX=${PRAVIK_WINEPREFIX:-$(realpath -m "${PRAVIK_WINDOWS_BUILD_DIR:-build-windows}")/wine}
 export WINEDEBUG=-all
 # Wine reads the command line and Unix names in the locale's charset.
 export LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
+# One server for the whole test, kept for a minute after its last program, so that no program
+# meets a server that is just ending.
+wineserver -p 60 2>/dev/null || true
 wineboot --init >/dev/null 2>&1 || true
-wineserver -p 60 2>/dev/null || true # already running: the same one serves
+# Ends the session this test started, with every program still running in it.
+stop_wine() { wineserver -k 2>/dev/null || true; }
