@@ -46,7 +46,8 @@ public:
           m_visits(visits),
           m_layout(LayoutExplanation(result.photo.size())),
           m_canvas(m_layout.canvas, CV_8UC3, kBackdrop),
-          m_text(TextPainter::ForThisThread())
+          m_painter(TextPainter::Borrow()),
+          m_text(*m_painter)
     {
     }
 
@@ -213,6 +214,7 @@ private:
     const cv::Mat& m_visits;
     ExplanationLayout m_layout;
     cv::Mat m_canvas;
+    TextPainter::Lease m_painter;
     TextPainter& m_text;
 };
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 namespace pravik {
 
@@ -26,10 +28,40 @@ double StrokeScale(int height)
 
 } // namespace
 
-TextPainter& TextPainter::ForThisThread()
+namespace {
+
+struct PainterPool {
+    std::mutex mutex;
+    std::vector<TextPainter*> idle;
+};
+
+PainterPool& Pool()
 {
-    thread_local TextPainter painter;
-    return painter;
+    static PainterPool* pool = new PainterPool; // never destroyed, nor the painters it keeps
+    return *pool;
+}
+
+} // namespace
+
+TextPainter::Lease TextPainter::Borrow()
+{
+    PainterPool& pool = Pool();
+    {
+        std::lock_guard lock(pool.mutex);
+        if (!pool.idle.empty()) {
+            TextPainter* painter = pool.idle.back();
+            pool.idle.pop_back();
+            return Lease(painter);
+        }
+    }
+    return Lease(new TextPainter);
+}
+
+void TextPainter::Return::operator()(TextPainter* painter) const
+{
+    PainterPool& pool = Pool();
+    std::lock_guard lock(pool.mutex);
+    pool.idle.push_back(painter);
 }
 
 TextPainter::TextPainter()

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/freetype.hpp>
 
+#include <memory>
 #include <string>
 
 namespace pravik {
@@ -11,8 +12,15 @@ namespace pravik {
 // without the font, only ASCII is drawn, in OpenCV's own stroke font.
 class TextPainter {
 public:
-    // FreeType objects are not safe to share, so each thread gets its own painter.
-    static TextPainter& ForThisThread();
+    struct Return {
+        void operator()(TextPainter* painter) const;
+    };
+    using Lease = std::unique_ptr<TextPainter, Return>;
+
+    // FreeType objects are not safe to share, so each drawing borrows a painter of its own, which
+    // goes back to a pool for the next one. The pool lives as long as the process: a painter is
+    // never destroyed as a thread ends or the program exits, where the runtime may have gone.
+    static Lease Borrow();
 
     bool DrawsChinese() const { return !m_font.empty(); }
     // Draws `text` `height` pixels tall with its top-left corner at `topLeft`; returns its width.
