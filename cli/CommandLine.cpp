@@ -87,6 +87,8 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     ValueRules rules;
     CLI::App app{"Checks portrait photos against the registration photo rules. Folders are "
                  "searched for *.jpg and *.jpeg files."};
+    // A path such as /photos is a path on Windows too, not an option.
+    app.allow_windows_style_options(false);
     app.failure_message(
         [](const CLI::App*, const CLI::Error& error) { return kProgram + std::string(error.what()) + "\n"; });
     app.set_version_flag("--version", "pravik-check " PRAVIK_VERSION);

@@ -11,6 +11,11 @@ namespace pravik {
 // volume and file index.
 using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 
+// Nothing when `folder` is not a folder (or a link to one) that can be opened.
 std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder);
+
+// The name the file system resolves an existing file or folder to: links followed, and on Windows
+// the case, short names and trailing dots of the name on disk. Nothing when it does not exist.
+std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path);
 
 } // namespace pravik

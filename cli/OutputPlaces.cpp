@@ -1,5 +1,8 @@
 #include "cli/OutputPlaces.h"
 
+#include "cli/FolderIdentity.h"
+#include "files/AbsolutePath.h"
+#include "files/CreateFolders.h"
 #include "files/FolderAccess.h"
 #include "files/PathText.h"
 
@@ -11,20 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Links and ".." resolved, no trailing separator, so that two names of one folder compare equal.
+// Links and ".." resolved where the place exists, so that two names of one place compare equal.
 fs::path Absolute(const fs::path& path)
 {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(path, error).lexically_normal();
-    fs::path resolved = fs::weakly_canonical(absolute, error);
-    if (error)
-        resolved = absolute;
-    return resolved.has_filename() || !resolved.has_relative_path() ? resolved : resolved.parent_path();
-}
-
-bool Within(const fs::path& inner, const fs::path& outer)
-{
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+    fs::path absolute = AbsolutePath(path);
+    if (!absolute.has_filename() && absolute.has_relative_path())
+        absolute = absolute.parent_path(); // no trailing separator
+    if (auto resolved = ResolvedPath(absolute))
+        return *resolved;
+    if (auto folder = ResolvedPath(absolute.parent_path()))
+        return *folder / absolute.filename();
+    return absolute.lexically_normal();
 }
 
 std::optional<std::string> RefuseFolder(const char* option, const fs::path& folder)
@@ -40,21 +40,58 @@ std::optional<std::string> RefuseFolder(const char* option, const fs::path& fold
     return std::nullopt;
 }
 
-// A folder of photos written where the next run would take them for new ones.
+// The folders `path` lies in, from the nearest one that exists up to the root, as the file system
+// resolves them: each spelling of one folder (case, a trailing dot, a \\?\ prefix, a link) gives
+// the same identities.
+std::vector<FolderId> EnclosingFolders(const fs::path& path)
+{
+    fs::path existing = AbsolutePath(path);
+    std::optional<fs::path> resolved;
+    while (!(resolved = ResolvedPath(existing)) && existing.has_relative_path())
+        existing = existing.parent_path();
+    std::vector<FolderId> folders;
+    for (fs::path folder = resolved.value_or(fs::path()); !folder.empty(); folder = folder.parent_path()) {
+        if (auto id = IdentifyFolder(folder / "")) // the separator makes a drive name its root folder
+            folders.push_back(*id);
+        if (!folder.has_relative_path())
+            break;
+    }
+    return folders;
+}
+
+// The folder a named photo lies in, by its name and, for a link, by the file it names.
+std::vector<FolderId> PhotoFolders(const fs::path& photo)
+{
+    std::vector<FolderId> folders;
+    if (auto id = IdentifyFolder(AbsolutePath(photo).parent_path() / ""))
+        folders.push_back(*id);
+    if (auto resolved = ResolvedPath(photo))
+        if (auto id = IdentifyFolder(resolved->parent_path() / ""))
+            folders.push_back(*id);
+    return folders;
+}
+
+bool Contains(const std::vector<FolderId>& folders, const std::optional<FolderId>& folder)
+{
+    return folder && std::find(folders.begin(), folders.end(), *folder) != folders.end();
+}
+
+// A folder of photos written where the next run would take them for new ones, or over the photo
+// that was checked.
 std::optional<std::string> RefuseOutputAmongPhotos(const char* option, const fs::path& outputDir,
                                                    const std::vector<fs::path>& arguments)
 {
-    const fs::path target = Absolute(outputDir);
+    const std::vector<FolderId> enclosing = EnclosingFolders(outputDir);
+    const std::optional<FolderId> target = IdentifyFolder(outputDir);
     for (const fs::path& argument : arguments) {
-        std::error_code error;
-        const bool folder = fs::is_directory(argument, error);
-        const fs::path input = Absolute(argument);
-        if (folder && Within(target, input))
-            return std::string(option) + ": " + PathText(outputDir) + " is inside the folder to check "
-                   + PathText(argument) + "; choose a folder outside it";
-        if (!folder && target == input.parent_path())
+        if (const std::optional<FolderId> input = IdentifyFolder(argument)) {
+            if (Contains(enclosing, input))
+                return std::string(option) + ": " + PathText(outputDir) + " is inside the folder to check "
+                       + PathText(argument) + "; choose a folder outside it";
+        } else if (target && Contains(PhotoFolders(argument), target)) {
             return std::string(option) + ": " + PathText(outputDir) + " holds the photo to check "
                    + PathText(argument) + "; choose another folder";
+        }
     }
     return std::nullopt;
 }
@@ -89,10 +126,8 @@ std::optional<std::string> MakeFolder(const char* option, const std::optional<fs
 {
     if (!folder)
         return std::nullopt;
-    std::error_code error;
-    fs::create_directories(*folder, error);
-    if (error)
-        return std::string(option) + ": cannot create " + folder->string() + ": " + error.message();
+    if (const std::error_code error = CreateFolders(*folder))
+        return std::string(option) + ": cannot create " + PathText(*folder) + ": " + error.message();
     return std::nullopt;
 }
 

@@ -2,14 +2,26 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
 namespace pravik {
 
 std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder)
 {
     struct stat info { };
-    if (::stat(folder.c_str(), &info) != 0)
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
     return FolderId{info.st_dev, info.st_ino};
+}
+
+std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved)
+        return std::nullopt;
+    return std::filesystem::path(resolved.get());
 }
 
 } // namespace pravik

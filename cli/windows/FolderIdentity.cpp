@@ -2,22 +2,51 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace pravik {
+
+namespace {
+
+// Backup semantics open a folder; junctions and links are followed to what they name.
+HANDLE OpenForQuery(const std::filesystem::path& path)
+{
+    return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+} // namespace
 
 std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder)
 {
-    // Backup semantics open a folder; junctions and links are followed to what they name.
-    HANDLE handle = ::CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = OpenForQuery(folder);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(handle, &info);
     ::CloseHandle(handle);
-    if (!known)
+    if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return FolderId{info.dwVolumeSerialNumber,
                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path)
+{
+    HANDLE handle = OpenForQuery(path);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length >= name.size()) {
+        name.resize(length);
+        length = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    }
+    ::CloseHandle(handle);
+    if (length == 0 || length >= name.size())
+        return std::nullopt;
+    name.resize(length);
+    return std::filesystem::path(name);
 }
 
 } // namespace pravik

@@ -1,4 +1,5 @@
 #include "cli/CheckCommand.h"
+#include "cli/windows/Wildcards.h"
 
 #include <windows.h>
 
@@ -44,14 +45,14 @@ int wmain(int argc, wchar_t** argv)
     _setmode(_fileno(stderr), _O_BINARY);
     AllowTerminalSequences(STD_ERROR_HANDLE);
 
-    std::vector<std::string> texts;
-    for (int i = 0; i < argc; ++i)
-        texts.push_back(Utf8(argv[i]));
+    std::vector<std::string> texts{Utf8(argv[0])};
+    for (const std::wstring& argument : pravik::ExpandWildcards({argv + 1, argv + argc}))
+        texts.push_back(Utf8(argument.c_str()));
     std::vector<char*> arguments;
     for (std::string& text : texts)
         arguments.push_back(text.data());
     arguments.push_back(nullptr);
-    const int status = pravik::RunCheckCommand(argc, arguments.data());
+    const int status = pravik::RunCheckCommand(static_cast<int>(texts.size()), arguments.data());
     if (consoleCodePage != 0)
         ::SetConsoleOutputCP(consoleCodePage);
     return status;

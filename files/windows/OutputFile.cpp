@@ -26,9 +26,8 @@ WriteOutcome WriteOutputFile(const std::filesystem::path& target, std::span<cons
         return WriteInPlace(existing, bytes);
     if (existing != INVALID_HANDLE_VALUE)
         ::CloseHandle(existing);
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(target, error);
-    return WriteFileAtomically(error ? target : resolved, {bytes});
+    // Windows' symbolic links need rights a user seldom has; the file is taken as named.
+    return WriteFileAtomically(target, {bytes});
 }
 
 } // namespace pravik

@@ -13,8 +13,10 @@ bash scripts/windows/build.sh "-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}"
 bash tests/windows/hardening.sh "$build/bin"
 bash tests/windows/parity.sh "$linux/bin/pravik-check" "$build/bin/pravik-check.exe"
 bash tests/windows/unicode.sh "$build/bin/pravik-check.exe"
+bash tests/windows/command.sh "$build/bin/pravik-check.exe"
+bash tests/windows/explain-threads.sh "$build/bin/pravik-check.exe"
 for percent in 100 150 200; do
   bash tests/windows/window.sh "$build/bin" "$percent" "$build/screenshots/$percent"
 done
 bash tests/windows/installer.sh "$(bash scripts/windows/package.sh)"
-(source tests/windows/wine-env.sh && wineserver -k)
+(source tests/windows/wine-env.sh && stop_wine)

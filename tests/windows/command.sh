@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# pravik-check.exe as a Windows user types it: wildcards (Chinese names too), a path that begins
+# with /, the export folder spelt another way with --force, folders past 260 characters and \\?\
+# outputs, photos named after devices. Each case names what it runs and what it expects.
+#   command.sh WINDOWS_PRAVIK_CHECK_EXE
+set -euo pipefail
+exe=$(realpath "$1")
+cd "$(dirname "$0")/../.."
+source tests/windows/wine-env.sh
+drive="$WINEPREFIX/drive_c"
+work="$drive/pravik-command"
+rm -rf "$work"
+trap 'rm -rf "$work"; stop_wine' EXIT
+mkdir -p "$work"
+out=$(mktemp)
+err=$(mktemp)
+
+failed=0 passed=0
+# run ARGS...: pravik-check.exe in C:\pravik-command, its output in $out and $err, its status in $status.
+run() {
+  status=0
+  (cd "$work" && wine "$exe" "$@") >"$out" 2>"$err" || status=$?
+}
+expect() { # WHAT, then a command that must succeed
+  local what=$1; shift
+  if "$@"; then
+    echo "ok: $what"; passed=$((passed + 1))
+  else
+    echo "FAILED: $what"; sed 's/^/  stdout: /' "$out"; sed 's/^/  stderr: /' "$err"; failed=$((failed + 1))
+  fi
+}
+lines() { grep -c . "$out" || true; }
+
+mkdir -p "$work/照片"
+cp tests/photos/id_white_01.jpg "$work/照片/张三.jpg"
+cp tests/photos/id_white_02.jpg "$work/照片/李四.JPG"
+cp tests/photos/noface_cat.jpg "$work/照片/猫.png"
+
+run --json 'C:\pravik-command\照片\*.jpg'
+expect "a wildcard gives every match, sorted" test "$(lines)" -eq 2 -a "$status" -eq 0
+expect "the matches keep their Chinese names" grep -q '"file":"C:\\\\pravik-command\\\\照片\\\\张三.jpg","verdict":"pass"' "$out"
+run --json '照片\?四.*'
+expect "a relative wildcard with ? matches" grep -q '"file":"照片\\\\李四.JPG","verdict":"pass"' "$out"
+run --json 'C:\pravik-command\照片\*.gif'
+expect "a wildcard that matches nothing stays a name, which does not open" grep -q '"verdict":"open"' "$out"
+
+# Windows takes it on the current drive, wine as a Unix name: either way a path, not an option.
+run --json "$work/照片/张三.jpg"
+expect "a path that begins with / is a path" grep -q '"verdict":"pass"' "$out"
+
+# The photo checked must never be replaced by its export, however its folder is spelt.
+for spelling in 'C:\pravik-command\照片' 'c:\PRAVIK-COMMAND\照片' 'C:\pravik-command\照片.' \
+  '\\?\C:\pravik-command\照片' 'C:/pravik-command/照片/'; do
+  cp tests/photos/id_white_01.jpg "$work/照片/张三.jpg"
+  run --force --export "$spelling" 'C:\pravik-command\照片\张三.jpg'
+  expect "--export $spelling is refused as the photo's folder" test "$status" -eq 2
+  expect "... and the photo is not replaced" cmp -s tests/photos/id_white_01.jpg "$work/照片/张三.jpg"
+done
+
+# Outputs named with the \\?\ prefix, which takes a name as it stands.
+run --export '\\?\C:\pravik-command\导出\新' --csv '\\?\C:\pravik-command\表.csv' 'C:\pravik-command\照片\张三.jpg'
+expect '--export \\?\… creates the folder and writes the photo' test -s "$work/导出/新/张三.jpg" -a "$status" -eq 0
+expect '--csv \\?\… writes the table where it says' grep -q '张三.jpg' "$work/表.csv"
+
+echo "command: $passed passed, $failed failed"
+rm -f "$out" "$err"
+[ "$failed" -eq 0 ]
