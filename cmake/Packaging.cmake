@@ -70,8 +70,8 @@ string(JOIN "\n" CPACK_DEBIAN_TOOLS_DESCRIPTION
   "sign-up sites, with a systemd unit that is not enabled on install.")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME pravik-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-# Chinese text in the explanations' drawings; without the font they are drawn in English.
-set(CPACK_DEBIAN_TOOLS_PACKAGE_SUGGESTS "fonts-wqy-zenhei")
+# The explanations are drawn in Chinese: without the font their drawings carry no text.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "fonts-wqy-zenhei")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
 
 string(JOIN "\n" CPACK_DEBIAN_DESKTOP_DESCRIPTION

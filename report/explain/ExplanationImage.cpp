@@ -38,6 +38,8 @@ const cv::Scalar kPassBanner{60, 150, 40};
 const cv::Scalar kRejectBanner{40, 40, 200};
 const cv::Scalar kWhite{255, 255, 255};
 const cv::Scalar kTrackColour{215, 215, 215};
+const cv::Scalar kPanelColour{235, 235, 235};
+constexpr int kSizeBarHeight = 28;
 
 class Drawing {
 public:
@@ -59,9 +61,9 @@ public:
         if (!m_visits.empty())
             DrawBackgroundScan();
         if (m_result.crop)
-            DrawRect(*m_result.crop, kCropColour, "crop", false);
+            DrawRect(*m_result.crop, kCropColour, "裁剪范围", false);
         if (m_result.face) {
-            DrawRect(*m_result.face, kFaceColour, "face", true);
+            DrawRect(*m_result.face, kFaceColour, "人脸", true);
             DrawWidthRuler(*m_result.face);
             DrawHeightRuler(*m_result.face);
         }
@@ -81,17 +83,38 @@ private:
     {
         cv::Mat area = m_canvas(m_layout.photo);
         if (m_result.photo.empty()) {
-            area.setTo(cv::Scalar(200, 200, 200));
-            cv::line(area, {0, 0}, {area.cols - 1, area.rows - 1}, kWhite, 2);
-            cv::line(area, {area.cols - 1, 0}, {0, area.rows - 1}, kWhite, 2);
-            const std::string note = "no picture: the file was not loaded";
-            const cv::Point at((area.cols - m_text.Width(note, kLineSize)) / 2,
-                               area.rows / 2 - kLineSize / 2);
-            Label(area, note, at, kLineSize, kInk);
+            area.setTo(kPanelColour);
+            if (m_result.verdict == Verdict::Size)
+                return DrawSizeGauge(area);
+            Centred(area, "没有可显示的图片", area.rows / 2 - kMessageSize, kMessageSize);
+            Centred(area, "（文件未能作为图片打开）", area.rows / 2 + kGap, kLineSize);
             return;
         }
         cv::resize(m_result.photo, area, area.size(), 0, 0,
                    m_layout.scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    }
+
+    void Centred(cv::Mat& area, const std::string& text, int y, int size)
+    {
+        m_text.Draw(area, text, {(area.cols - m_text.Width(text, size)) / 2, y}, size, kInk);
+    }
+
+    // The file's length as a red bar beside the limit as a green one, on one scale: how far over
+    // the rule a photo is shows at a glance, however large it is.
+    void DrawSizeGauge(cv::Mat& area)
+    {
+        const int longest = area.cols - 2 * kPad;
+        const double perByte = static_cast<double>(longest) / std::max(m_result.bytes, kPhotoFileSizeLimit);
+        auto bar = [&](int y, std::size_t bytes, const cv::Scalar& colour, const std::string& label) {
+            m_text.Draw(area, label, {kPad, y}, kLineSize, kInk);
+            const int width = std::max(2, static_cast<int>(std::lround(bytes * perByte)));
+            cv::rectangle(area, {kPad, y + kLineSpacing},
+                          {kPad + width - 1, y + kLineSpacing + kSizeBarHeight}, colour, cv::FILLED);
+        };
+        bar(area.rows / 4, kPhotoFileSizeLimit, kAllowedColour,
+            FormatText("上限：须小于 %zu 字节", kPhotoFileSizeLimit));
+        bar(area.rows / 4 + 3 * kSizeBarHeight, m_result.bytes, kMissColour,
+            FormatText("这个文件：%zu 字节", m_result.bytes));
     }
 
     // Counted pixels tinted, misses in solid red, and a dashed line where the scanned rows end.
@@ -111,7 +134,7 @@ private:
         const int y = static_cast<int>(std::lround(static_cast<double>(rows) * area.rows / m_visits.rows));
         for (int x = 0; x < area.cols; x += 12)
             cv::line(area, {x, y}, {std::min(x + 6, area.cols - 1), y}, kInk, 2);
-        Label(area, "rows below: not scanned", {6, y + 6}, kLabelSize, kInk);
+        Label(area, "以下各行未扫描", {6, y + 6}, kLabelSize, kInk);
     }
 
     void DrawRect(const cv::Rect& rect, const cv::Scalar& colour, const std::string& label, bool labelAbove)
@@ -120,7 +143,7 @@ private:
         const cv::Point br = m_layout.ToCanvas(rect.br());
         cv::rectangle(m_canvas, tl, br - cv::Point(1, 1), colour, 3);
         const std::string text =
-            label + " " + std::to_string(rect.width) + " x " + std::to_string(rect.height);
+            label + " " + std::to_string(rect.width) + " × " + std::to_string(rect.height);
         const cv::Point at =
             labelAbove ? tl + cv::Point(4, -kLabelSize - 6) : cv::Point(tl.x + 6, br.y - kLabelSize - 8);
         Label(m_canvas, text, at, kLabelSize, colour);
@@ -150,11 +173,10 @@ private:
                       cv::FILLED);
         cv::line(m_canvas, {x(face.x), m_layout.photo.br().y}, {x(face.x), ruler.y + 34}, kFaceColour, 1);
         cv::line(m_canvas, {faceEnd, ruler.y + 10}, {faceEnd, ruler.y + 38}, kInk, 1);
-        m_text.Draw(
-            m_canvas,
-            FormatText("face width (blue) against the widths allowed, %d%% - %d%% of the photo (green)",
-                       kFaceWidthPercent.min, kFaceWidthPercent.max),
-            {m_layout.photo.x, ruler.y + 42}, kLabelSize, kInk);
+        m_text.Draw(m_canvas,
+                    FormatText("脸宽（蓝）与允许的宽度（绿：照片宽度的 %d%%～%d%%）", kFaceWidthPercent.min,
+                               kFaceWidthPercent.max),
+                    {m_layout.photo.x, ruler.y + 42}, kLabelSize, kInk);
     }
 
     void DrawHeightRuler(const cv::Rect& face)
@@ -173,8 +195,8 @@ private:
                       cv::FILLED);
         cv::line(m_canvas, {m_layout.photo.br().x, y(face.y)}, {ruler.x + 34, y(face.y)}, kFaceColour, 1);
         cv::line(m_canvas, {ruler.x + 10, faceEnd}, {ruler.x + 38, faceEnd}, kInk, 1);
-        m_text.Draw(m_canvas, "height", {ruler.x + 4, m_layout.photo.y - kLabelSize - 4}, kLabelSize, kInk);
-        m_text.Draw(m_canvas, FormatText("%d-%d%%", kFaceHeightPercent.min, kFaceHeightPercent.max),
+        m_text.Draw(m_canvas, "脸高", {ruler.x + 4, m_layout.photo.y - kLabelSize - 4}, kLabelSize, kInk);
+        m_text.Draw(m_canvas, FormatText("%d～%d%%", kFaceHeightPercent.min, kFaceHeightPercent.max),
                     {ruler.x + 4, m_layout.photo.br().y + 2}, kLabelSize, kInk);
     }
 
@@ -197,12 +219,12 @@ private:
 
     void DrawLegend(cv::Point at)
     {
-        std::vector<std::pair<cv::Scalar, const char*>> entries = {{kCountedColour, "counted as white"},
-                                                                   {kMissColour, "scan miss"}};
+        std::vector<std::pair<cv::Scalar, const char*>> entries = {{kCountedColour, "计为白色背景"},
+                                                                   {kMissColour, "扫描停止处"}};
         if (m_result.face)
-            entries.insert(entries.end(), {{kFaceColour, "face"}, {kAllowedColour, "allowed face size"}});
+            entries.insert(entries.end(), {{kFaceColour, "人脸"}, {kAllowedColour, "允许的脸部大小"}});
         if (m_result.crop)
-            entries.push_back({kCropColour, "crop"});
+            entries.push_back({kCropColour, "裁剪范围"});
         for (const auto& [colour, label] : entries) {
             cv::rectangle(m_canvas, at, at + cv::Point(14, 14), colour, cv::FILLED);
             at.x += 20;

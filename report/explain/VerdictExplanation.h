@@ -8,8 +8,8 @@
 namespace pravik {
 
 struct VerdictExplanation {
-    std::string headline;           // "PASS", "REJECTED: background not white enough", ...
-    std::vector<std::string> lines; // the figures behind the verdict, in plain English
+    std::string headline;           // "检测通过", "未通过：白色背景不足", ...
+    std::vector<std::string> lines; // the figures behind the verdict, and what to do
 };
 
 VerdictExplanation ExplainVerdict(const CheckResult& result);

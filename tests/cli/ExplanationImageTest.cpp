@@ -183,8 +183,7 @@ TEST_F(ExplanationImageTest, EachKindOfFailureGetsARedBannerAndItsMarks)
         EXPECT_EQ(e.At({2, 2}), rejectBanner);
         EXPECT_EQ(!e.result.photo.empty(), c.photoShown);
         if (!c.photoShown) {
-            EXPECT_EQ(e.At(e.layout.photo.tl() + cv::Point(40, 200)),
-                      cv::Vec3b(200, 200, 200)); // placeholder
+            EXPECT_EQ(e.At(e.layout.photo.tl() + cv::Point(4, 4)), cv::Vec3b(235, 235, 235)); // the panel
         }
         if (c.faceShown) {
             const cv::Rect face = *e.result.face;
@@ -193,6 +192,32 @@ TEST_F(ExplanationImageTest, EachKindOfFailureGetsARedBannerAndItsMarks)
         }
     }
     EXPECT_NE(rejectBanner, Explain(test::TestPhotograph("id_white_01.jpg")).At({2, 2}));
+}
+
+// A file too large to be read has no picture: its length and the limit are drawn as two bars on
+// one scale, the file's as long as the panel allows.
+TEST_F(ExplanationImageTest, ATooLargeFileIsDrawnAsItsLengthAgainstTheLimit)
+{
+    const Explained e = Explain(test::TestPhotograph("edge_toolarge_file_01.jpg"));
+    ASSERT_EQ(e.result.verdict, Verdict::Size);
+    const cv::Rect panel = e.layout.photo;
+    auto barLength = [&](const cv::Scalar& colour) {
+        int longest = 0;
+        for (int y = panel.y; y < panel.br().y; ++y) {
+            int run = 0;
+            for (int x = panel.x; x < panel.br().x; ++x) {
+                run = e.At({x, y}) == Colour(colour) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    const int file = barLength(kMissColour);
+    const int limit = barLength(kAllowedColour);
+    ASSERT_GT(limit, 0);
+    EXPECT_NEAR(static_cast<double>(file) / limit, static_cast<double>(e.result.bytes) / kPhotoFileSizeLimit,
+                0.05);
+    EXPECT_GT(file, panel.width * 3 / 4);
 }
 
 TEST_F(ExplanationImageTest, ARejectedFaceBarEndsOutsideTheAllowedBand)
