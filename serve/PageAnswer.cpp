@@ -1,37 +1,22 @@
 #include "serve/PageAnswer.h"
 
 #include "serve/EmbeddedFiles.h"
+#include "serve/PageFiles.h"
 
 namespace pravik {
 
-namespace {
-
-struct PageFile {
-    const char* name;
-    const char* contentType;
-    bool partOfPage;
-};
-
-PageFile FileOf(Route route)
+Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn)
 {
-    switch (route) {
-    case Route::Page: return {"index.html", "text/html; charset=utf-8", true};
-    case Route::PageStyle: return {"page.css", "text/css; charset=utf-8", true};
-    case Route::PageScript: return {"page.js", "text/javascript; charset=utf-8", true};
-    case Route::OpenApi: return {"openapi.json", "application/json", false};
-    default: return {"", "", true};
-    }
-}
-
-} // namespace
-
-Answer EmbeddedFileAnswer(Route route, bool pageOn)
-{
-    const PageFile file = FileOf(route);
-    const auto bytes = EmbeddedFile(file.name);
-    if (!bytes || (file.partOfPage && !pageOn))
+    if (route == Route::OpenApi)
+        return {.contentType = "application/json", .body = std::string(*EmbeddedFile("openapi.json"))};
+    const PageFile* file = PageFileAt(path);
+    const auto bytes = file ? EmbeddedFile(file->name) : std::nullopt;
+    if (!bytes || !pageOn)
         return ErrorAnswer(404, "no such path");
-    return {.contentType = file.contentType, .body = std::string(*bytes)};
+    Answer answer{.contentType = std::string(file->contentType), .body = std::string(*bytes)};
+    if (file->compilesWasm)
+        answer.headers.emplace_back("Content-Security-Policy", kWorkerContentSecurityPolicy);
+    return answer;
 }
 
 } // namespace pravik

@@ -42,6 +42,7 @@ NextStep RequestHandler::OnHeader(const ParsedHeader& read, const AnswerSink& si
     const RequestHeader& request = read.header;
     m_facts = {request.version(), request.method() == http::verb::head, RouteOf(request.target()),
                std::string(request[http::field::origin])};
+    m_path = PathOf(request.target());
     if (read.error == http::error::header_limit) {
         // The parser takes the request line as soon as it is whole; one that never was is a target
         // too long to serve.
@@ -113,10 +114,8 @@ NextStep RequestHandler::Dispatch(const AnswerSink& sink)
         answer.contentType = "text/plain; version=0.0.4; charset=utf-8";
         return AnswerNow{std::move(answer)};
     }
-    case Route::Page:
-    case Route::PageStyle:
-    case Route::PageScript:
-    case Route::OpenApi: return AnswerNow{EmbeddedFileAnswer(m_facts.route, m_service.options.page)};
+    case Route::PageFile:
+    case Route::OpenApi: return AnswerNow{EmbeddedFileAnswer(m_facts.route, m_path, m_service.options.page)};
     case Route::Unknown: break;
     }
     return AnswerNow{ErrorAnswer(404, "no such path")};

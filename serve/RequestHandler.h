@@ -72,6 +72,7 @@ private:
     Service& m_service;
     bool m_admin;
     RequestFacts m_facts;
+    std::string m_path; // of the request's target, without its query
     HeaderDecision m_decision;
     std::string m_contentType;
     BoundedBody m_body;

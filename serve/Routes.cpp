@@ -1,5 +1,7 @@
 #include "serve/Routes.h"
 
+#include "serve/PageFiles.h"
+
 #include <boost/beast/core/string.hpp>
 
 #include <array>
@@ -9,7 +11,7 @@ namespace pravik {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Route>, 11> kRoutes = {{
+constexpr std::array<std::pair<std::string_view, Route>, 8> kRoutes = {{
     {"/v1/check", Route::Check},
     {"/v1/export", Route::Export},
     {"/v1/explain", Route::Explain},
@@ -17,9 +19,6 @@ constexpr std::array<std::pair<std::string_view, Route>, 11> kRoutes = {{
     {"/healthz", Route::Healthz},
     {"/readyz", Route::Readyz},
     {"/metrics", Route::Metrics},
-    {"/", Route::Page},
-    {"/page.css", Route::PageStyle},
-    {"/page.js", Route::PageScript},
     {"/openapi.json", Route::OpenApi},
 }};
 
@@ -53,14 +52,19 @@ void ForEachParameter(std::string_view target, Visit visit)
 
 } // namespace
 
-Route RouteOf(std::string_view target)
+std::string_view PathOf(std::string_view target)
 {
     const std::string_view origin = OriginForm(target);
-    const std::string_view path = origin.substr(0, origin.find('?'));
+    return origin.substr(0, origin.find('?'));
+}
+
+Route RouteOf(std::string_view target)
+{
+    const std::string_view path = PathOf(target);
     for (const auto& [name, route] : kRoutes)
         if (path == name)
             return route;
-    return Route::Unknown;
+    return PageFileAt(path) ? Route::PageFile : Route::Unknown;
 }
 
 bool TakesPhoto(Route route)
@@ -128,6 +132,8 @@ bool IsAdminRoute(Route route)
 
 std::string RouteName(Route route)
 {
+    if (route == Route::PageFile)
+        return "page";
     for (const auto& [name, known] : kRoutes)
         if (known == route)
             return std::string(name);

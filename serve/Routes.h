@@ -14,9 +14,7 @@ enum class Route {
     Healthz,
     Readyz,
     Metrics,
-    Page,
-    PageStyle,
-    PageScript,
+    PageFile, // a file of the candidates' page
     OpenApi,
     Unknown
 };
@@ -24,6 +22,9 @@ enum class Route {
 // The route of a request target, in origin form ("/v1/check?x") or absolute form
 // ("http://host/v1/check"); the query string does not count.
 Route RouteOf(std::string_view target);
+
+// The path of a target in either form, without its query.
+std::string_view PathOf(std::string_view target);
 
 // The routes that take a photo and give a verdict.
 bool TakesPhoto(Route route);
@@ -51,7 +52,8 @@ bool AnswerNeedsWorker(Route route);
 // Health and metrics, which the admin address serves apart from the clients.
 bool IsAdminRoute(Route route);
 
-// Its path, or "other": names for the log and the metrics that a client cannot multiply.
+// Its path, "page" for the page's files, or "other": names for the log and the metrics that a client cannot
+// multiply.
 std::string RouteName(Route route);
 
 } // namespace pravik

@@ -1,261 +1,335 @@
-'use strict';
+// The page: takes a photo, has it checked (in the browser where it can, else on the site's
+// server) and lays out what the check says. Every message, detail and figure comes from the
+// check and from the rules it states; the page only words and places them.
+import { CheckProblem, checkOnServer, rulesOfServer } from './service.js';
+import { deviceChecker } from './device.js';
+import { scriptUrl } from './trusted.js';
+import { RULE_STATES, readRules, ruleStates, ruleTexts } from './rules.js';
 
-// The page's one job: send a chosen photo to the service and show what it says. The messages and
-// the details are the service's own; the page only lays them out.
-(function () {
-  const ACCEPTED = ['pass', 'pass-mark'];
-  // Verdicts that come after every rule passed.
-  const AFTER_THE_RULES = ['pass', 'export-size'];
-  // A photo file must be shorter than this; a longer one can be prepared on request.
-  const SIZE_LIMIT = 31744;
-  const PREPARE = '?prepare=1';
-  // The object URLs in use, released when the next photo replaces them.
-  let urls = [];
+const ACCEPTED = ['pass', 'pass-mark'];
+// Browsers and file systems keep names of up to 255 bytes; a download also needs room for the
+// ".crdownload" and " (1)" a browser may add while saving.
+const MAX_DOWNLOAD_NAME_BYTES = 200;
+const WHERE = {
+  device: '本机检测，照片不会上传',
+  service: '照片将上传到报名网站的服务器检测',
+  uploaded: '已上传到报名网站的服务器检测',
+};
 
-  function byId(id) {
-    return document.getElementById(id);
-  }
+const byId = (id) => document.getElementById(id);
 
-  function formFor(file) {
-    const form = new FormData();
-    form.append('photo', file);
-    return form;
-  }
+// Object URLs of the photo shown, released when the next photo replaces them.
+let urls = [];
+function urlFor(blob) {
+  const url = URL.createObjectURL(blob);
+  urls.push(url);
+  return url;
+}
 
-  // POSTs the photo to one of the service's routes; `query` passes options such as "?prepare=1".
-  async function postPhoto(route, file, query) {
-    return fetch(route + (query || ''), { method: 'POST', body: formFor(file) });
-  }
+function image(src, alt, className) {
+  const element = document.createElement('img');
+  element.src = src;
+  element.alt = alt;
+  if (className)
+    element.className = className;
+  return element;
+}
 
-  // The service's own words for a request it did not answer with a verdict, after a sentence a
-  // candidate can act on.
-  async function errorText(response) {
-    let detail = response.statusText;
-    try {
-      const json = await response.json();
-      if (json.error)
-        detail = json.error;
-    } catch (e) {
-      // not JSON: the status says enough
-    }
-    const advice = response.status === 503 ? '检测服务繁忙，请稍后重试' : '检测服务未接受这次请求';
-    return advice + '（' + response.status + '：' + detail + '）';
-  }
+function setStatus(text) {
+  byId('status').textContent = text;
+}
 
-  function releaseUrls() {
-    urls.forEach(URL.revokeObjectURL);
-    urls = [];
-  }
+function addFigure(list, term, value) {
+  const dt = document.createElement('dt');
+  dt.textContent = term;
+  const dd = document.createElement('dd');
+  dd.textContent = value;
+  list.append(dt, dd);
+}
 
-  function urlFor(blob) {
-    const url = URL.createObjectURL(blob);
-    urls.push(url);
-    return url;
-  }
+function showFigures(report) {
+  const list = byId('figures');
+  list.replaceChildren();
+  addFigure(list, '文件大小', report.bytes + ' 字节');
+  if (report.width !== undefined)
+    addFigure(list, '照片尺寸', report.width + ' × ' + report.height + ' 像素');
+  if (report.background_share !== undefined)
+    addFigure(list, '白色背景占比', (Math.floor(report.background_share * 10) / 10).toFixed(1) + '%');
+  if (report.face)
+    addFigure(list, '人脸大小', report.face.width + ' × ' + report.face.height + ' 像素');
+  const prepared = report.prepared;
+  if (prepared)
+    addFigure(list, '自动缩小', '由 ' + prepared.original_bytes + ' 字节、' + prepared.original_width + ' × '
+              + prepared.original_height + ' 像素缩小为 ' + prepared.bytes + ' 字节、' + prepared.width + ' × '
+              + prepared.height + ' 像素（JPEG 质量 ' + prepared.quality + '）');
+}
 
-  function setStatus(text) {
-    byId('status').textContent = text;
-  }
-
-  function addFigure(list, term, value) {
-    const dt = document.createElement('dt');
-    dt.textContent = term;
-    const dd = document.createElement('dd');
-    dd.textContent = value;
-    list.append(dt, dd);
-  }
-
-  function showFigures(report) {
-    const list = byId('figures');
-    list.replaceChildren();
-    addFigure(list, '文件大小', report.bytes + ' 字节');
-    if (report.width !== undefined)
-      addFigure(list, '照片尺寸', report.width + ' × ' + report.height + ' 像素');
-    if (report.background_share !== undefined)
-      addFigure(list, '白色背景占比', (Math.floor(report.background_share * 10) / 10).toFixed(1) + '%');
-    if (report.face)
-      addFigure(list, '人脸大小', report.face.width + ' × ' + report.face.height + ' 像素');
-    const prepared = report.prepared;
-    if (prepared)
-      addFigure(list, '自动缩小', '由 ' + prepared.original_bytes + ' 字节、' + prepared.original_width + ' × '
-                + prepared.original_height + ' 像素缩小为 ' + prepared.bytes + ' 字节、' + prepared.width + ' × '
-                + prepared.height + ' 像素（JPEG 质量 ' + prepared.quality + '）');
-  }
-
-  const RULE_STATES = {
-    passed: '符合',
-    failed: '不符合',
-    skipped: '已跳过',
-    unchecked: '未检测',
-  };
-
-  // What the verdict says of each rule, in their order.
-  function ruleStates(verdict, rules) {
-    const failed = rules.findIndex((rule) => rule.dataset.verdicts.split(' ').includes(verdict));
-    return rules.map((rule, index) => {
-      if (failed !== -1)
-        return index < failed ? 'passed' : index === failed ? 'failed' : 'unchecked';
-      if (AFTER_THE_RULES.includes(verdict))
-        return 'passed';
-      // A photo with the pass mark skips the rules after it has loaded.
-      if (verdict === 'pass-mark')
-        return index < 2 ? 'passed' : 'skipped';
-      return 'unchecked';
-    });
-  }
-
-  function markRules(verdict) {
-    const rules = Array.from(byId('rules').children);
-    const states = ruleStates(verdict, rules);
-    rules.forEach((rule, index) => {
-      rule.classList.remove('passed', 'failed', 'skipped', 'unchecked');
-      rule.classList.add(states[index]);
-      if (states[index] === 'failed')
-        rule.setAttribute('aria-current', 'step');
-      else
-        rule.removeAttribute('aria-current');
-      rule.querySelector('.rule-state').textContent = RULE_STATES[states[index]];
-    });
-  }
-
-  function clearRules() {
-    Array.from(byId('rules').children).forEach((rule) => {
-      rule.classList.remove('passed', 'failed', 'skipped', 'unchecked');
+function markRules(verdict) {
+  const rules = Array.from(byId('rules').children);
+  const states = verdict ? ruleStates(verdict, rules.map((rule) => rule.dataset.verdicts.split(' '))) : [];
+  rules.forEach((rule, index) => {
+    const state = states[index];
+    rule.classList.remove('passed', 'failed', 'skipped', 'unchecked');
+    if (state)
+      rule.classList.add(state);
+    if (state === 'failed')
+      rule.setAttribute('aria-current', 'step');
+    else
       rule.removeAttribute('aria-current');
-      rule.querySelector('.rule-state').textContent = '';
-    });
-  }
-
-  function showReport(report) {
-    const accepted = ACCEPTED.includes(report.verdict);
-    const box = byId('verdict-box');
-    box.className = 'verdict ' + (accepted ? 'accepted' : 'rejected');
-    box.dataset.verdict = report.verdict;
-    byId('verdict').textContent = accepted ? '检测通过' : '检测未通过';
-    byId('message').textContent = report.message || '';
-    byId('details').textContent = report.details || '';
-    showFigures(report);
-    markRules(report.verdict);
-    box.hidden = false;
-  }
-
-  function showExplanation(blob, report) {
-    const image = byId('explanation-image');
-    image.src = urlFor(blob);
-    // Its figures are small on a phone; the drawing at its own size is a tap away.
-    byId('explanation-link').href = image.src;
-    image.alt = '检测说明图：' + (report.message || '照片符合全部规则，紫色框为裁剪范围');
-    byId('explanation').hidden = false;
-  }
-
-  // The download keeps the photo's own name, so that a candidate knows which photo it came from.
-  function downloadName(file) {
-    const stem = (file.name || '').replace(/\.[^.]*$/, '') || '报名照片';
-    return stem + '_295x413.jpg';
-  }
-
-  function showPassed(blob, file) {
-    const url = urlFor(blob);
-    byId('preview').src = url;
-    const link = byId('download');
-    link.href = url;
-    link.download = downloadName(file);
-    byId('passed').hidden = false;
-  }
-
-  // Sends the same photo again, prepared, once the candidate asks for it.
-  function offerPreparing(file) {
-    byId('prepare').onclick = () => checkPhoto(file, PREPARE);
-    byId('prepare-offer').hidden = false;
-  }
-
-  function reset() {
-    releaseUrls();
-    byId('prepare-offer').hidden = true;
-    byId('verdict-box').hidden = true;
-    byId('passed').hidden = true;
-    byId('explanation').hidden = true;
-    clearRules();
-  }
-
-  let current = null;
-
-  async function checkPhoto(file, query) {
-    current = file;
-    reset();
-    byId('result').hidden = false;
-    setStatus('正在检测 ' + (file.name || '照片') + ' …');
-    try {
-      const [checked, explained] = await Promise.all([
-        postPhoto('v1/check', file, query),
-        postPhoto('v1/explain', file, query),
-      ]);
-      const report = checked.ok ? await checked.json() : null;
-      const offer = query !== PREPARE && file.size >= SIZE_LIMIT;
-      const explanation = explained.ok ? await explained.blob() : null;
-      const exported = report && ACCEPTED.includes(report.verdict) ? await postPhoto('v1/export', file, query) : null;
-      const registration = exported && exported.ok ? await exported.blob() : null;
-      // A photo chosen in the meantime has the page now.
-      if (current !== file)
-        return;
-      if (offer)
-        offerPreparing(file);
-      if (!report) {
-        setStatus('检测未能完成：' + (await errorText(checked)));
-        return;
-      }
-      showReport(report);
-      if (explanation)
-        showExplanation(explanation, report);
-      if (exported && !registration) {
-        setStatus('报名照片未能生成：' + (await errorText(exported)));
-        return;
-      }
-      if (registration)
-        showPassed(registration, file);
-      setStatus('检测完成' + (report.prepared ? '（已自动缩小）' : '') + '：' + byId('verdict').textContent);
-    } catch (e) {
-      if (current === file)
-        setStatus('无法连接检测服务，请稍后重试。');
-    }
-  }
-
-  function takeFirst(files) {
-    if (files && files.length > 0)
-      checkPhoto(files[0]);
-  }
-
-  function listenForDrops(zone) {
-    const stop = (event) => {
-      event.preventDefault();
-      event.stopPropagation();
-    };
-    ['dragenter', 'dragover'].forEach((type) =>
-      zone.addEventListener(type, (event) => {
-        stop(event);
-        zone.classList.add('dragging');
-      }));
-    ['dragleave', 'drop'].forEach((type) =>
-      zone.addEventListener(type, (event) => {
-        stop(event);
-        zone.classList.remove('dragging');
-      }));
-    zone.addEventListener('drop', (event) => takeFirst(event.dataTransfer.files));
-    // A photo dropped beside the zone is not opened by the browser in place of the page.
-    ['dragover', 'drop'].forEach((type) => document.addEventListener(type, (event) => event.preventDefault()));
-  }
-
-  document.addEventListener('DOMContentLoaded', () => {
-    ['photo-file', 'photo-camera'].forEach((id) => {
-      const input = byId(id);
-      input.addEventListener('change', () => {
-        takeFirst(input.files);
-        input.value = '';
-      });
-    });
-    listenForDrops(byId('drop-zone'));
+    rule.querySelector('.rule-state').textContent = state ? RULE_STATES[state] : '';
   });
+}
 
-  // For controls added later (a button that sends the photo again with other options).
-  window.pravikPage = { checkPhoto, currentPhoto: () => current };
-})();
+function showReport(report) {
+  const accepted = ACCEPTED.includes(report.verdict);
+  const box = byId('verdict-box');
+  box.className = 'verdict ' + (accepted ? 'accepted' : 'rejected');
+  box.dataset.verdict = report.verdict;
+  byId('verdict').textContent = accepted ? '检测通过' : '检测未通过';
+  byId('message').textContent = report.message || '';
+  byId('details').textContent = report.details || '';
+  showFigures(report);
+  markRules(report.verdict);
+  box.hidden = false;
+}
+
+function showExplanation(blob, report) {
+  const url = urlFor(blob);
+  const link = document.createElement('a');
+  // Its figures are small on a phone; the drawing at its own size is a tap away.
+  link.href = url;
+  link.target = '_blank';
+  link.rel = 'noopener';
+  link.append(image(url, '检测说明图：' + (report.message || '照片符合全部规则，紫色框为裁剪范围'), 'explanation-image'));
+  byId('explanation-box').replaceChildren(link);
+  byId('explanation').hidden = false;
+}
+
+// The UTF-8 length of a text, counted without encoding it.
+function utf8Bytes(text) {
+  let bytes = 0;
+  for (const c of text) {
+    const code = c.codePointAt(0);
+    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  }
+  return bytes;
+}
+
+// The download keeps the photo's own name, so that a candidate knows which photo it came from,
+// cut (between characters) to a length that every browser saves.
+export function downloadName(fileName) {
+  const suffix = '_295x413.jpg';
+  let stem = (fileName || '').replace(/\.[^.]*$/, '') || '报名照片';
+  while (utf8Bytes(stem + suffix) > MAX_DOWNLOAD_NAME_BYTES)
+    stem = Array.from(stem).slice(0, -1).join('');
+  return stem + suffix;
+}
+
+function showPassed(blob, file) {
+  const url = urlFor(blob);
+  byId('preview-box').replaceChildren(image(url, '裁剪后的报名照片', 'preview'));
+  const link = document.createElement('a');
+  link.id = 'download';
+  link.className = 'button';
+  link.href = url;
+  link.download = downloadName(file.name);
+  link.textContent = '下载报名照片';
+  byId('download-box').replaceChildren(link);
+  byId('passed').hidden = false;
+}
+
+function showChosen(file) {
+  const url = urlFor(file);
+  byId('thumbnail').replaceChildren(image(url, '所选照片', 'thumbnail-image'));
+  byId('photo-name').textContent = file.name || '照片';
+}
+
+function showProblem(text, retry) {
+  byId('problem-text').textContent = text;
+  byId('retry').onclick = retry;
+  byId('problem').hidden = false;
+  setStatus('检测未能完成：' + text);
+}
+
+function showProgress(fraction) {
+  const box = byId('progress-box');
+  box.hidden = false;
+  byId('progress').value = Math.round(fraction * 100);
+  byId('progress-label').textContent = fraction < 1 ? '正在上传 ' + Math.round(fraction * 100) + '%' : '上传完成，正在检测';
+}
+
+// What the page can offer for a result: preparing a large photo here; other steps add theirs.
+// Each offer: when(result, file) says whether it applies; run(file) does it.
+export const offers = [
+  {
+    id: 'prepare',
+    when: (result, file) => result.report.verdict === 'size' && !result.report.prepared
+      && (!rules || file.size <= rules.maxPrepareBytes),
+    text: () => '照片文件太大。可以把照片按原比例缩小并重新压缩为符合要求的 JPEG 后再检测：不裁剪，不改变颜色和背景。',
+    button: '自动缩小后检测',
+    run: (file) => checkPhoto(file, { prepare: true }),
+  },
+];
+
+function showOffers(result, file) {
+  const box = byId('offers');
+  box.replaceChildren();
+  for (const offer of offers) {
+    if (!offer.when(result, file))
+      continue;
+    const panel = document.createElement('div');
+    panel.className = 'offer';
+    panel.id = offer.id + '-offer';
+    const text = document.createElement('p');
+    text.textContent = offer.text(result, file);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'button';
+    button.id = offer.id;
+    button.textContent = offer.button;
+    button.addEventListener('click', () => offer.run(file));
+    const line = document.createElement('p');
+    line.append(button);
+    panel.append(text, line);
+    box.append(panel);
+  }
+}
+
+function reset() {
+  urls.forEach(URL.revokeObjectURL);
+  urls = [];
+  for (const id of ['verdict-box', 'passed', 'explanation', 'problem', 'progress-box'])
+    byId(id).hidden = true;
+  byId('offers').replaceChildren();
+  markRules(null);
+}
+
+// The verdict is where the eye and the screen reader go once the check ends.
+function bringVerdictIntoView() {
+  const box = byId('verdict-box');
+  box.scrollIntoView({ block: 'start', behavior: 'smooth' });
+  box.focus({ preventScroll: true });
+}
+
+let rules = null;
+let checker = null;
+let current = null;
+
+// The size rule decided here, before a byte is sent: a photo the server would refuse unread.
+function sizeVerdictHere(file) {
+  if (!rules || file.size < rules.sizeLimit)
+    return null;
+  return {
+    report: {
+      file: file.name, verdict: 'size', message: rules.sizeMessage, bytes: file.size,
+      details: '文件大小：' + file.size + ' 字节，须小于 ' + rules.sizeLimit + ' 字节。',
+    },
+    exported: null,
+    explanation: null,
+  };
+}
+
+async function runCheck(file, prepare) {
+  if (checker.where === 'device')
+    return checker.check(file, { prepare });
+  const here = prepare ? null : sizeVerdictHere(file);
+  if (here)
+    return here;
+  byId('where').textContent = WHERE.uploaded;
+  return checkOnServer(file, { prepare, onProgress: showProgress });
+}
+
+export async function checkPhoto(file, { prepare = false } = {}) {
+  current = file;
+  reset();
+  byId('result').hidden = false;
+  showChosen(file);
+  setStatus('正在检测 ' + (file.name || '照片') + ' …');
+  let result;
+  try {
+    result = await runCheck(file, prepare);
+  } catch (e) {
+    if (current === file)
+      showProblem(e instanceof CheckProblem ? e.message : '检测未能完成，请重试。', () => checkPhoto(file, { prepare }));
+    return;
+  }
+  // A photo chosen in the meantime has the page now.
+  if (current !== file)
+    return;
+  byId('progress-box').hidden = true;
+  const report = result.report;
+  showReport(report);
+  if (result.explanation)
+    showExplanation(result.explanation, report);
+  if (result.exported)
+    showPassed(result.exported, file);
+  showOffers(result, file);
+  setStatus('检测完成' + (report.prepared ? '（已自动缩小）' : '') + '：' + byId('verdict').textContent
+            + (report.message ? '。' + report.message : ''));
+  bringVerdictIntoView();
+}
+
+async function takeFirst(files) {
+  await started;
+  if (files && files.length > 0)
+    checkPhoto(files[0]);
+}
+
+function listenForDrops(zone) {
+  const stop = (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+  };
+  ['dragenter', 'dragover'].forEach((type) =>
+    zone.addEventListener(type, (event) => {
+      stop(event);
+      zone.classList.add('dragging');
+    }));
+  ['dragleave', 'drop'].forEach((type) =>
+    zone.addEventListener(type, (event) => {
+      stop(event);
+      zone.classList.remove('dragging');
+    }));
+  zone.addEventListener('drop', (event) => takeFirst(event.dataTransfer.files));
+  // A photo dropped beside the zone is not opened by the browser in place of the page.
+  ['dragover', 'drop'].forEach((type) => document.addEventListener(type, (event) => event.preventDefault()));
+}
+
+function showRules() {
+  if (!rules)
+    return;
+  const texts = ruleTexts(rules);
+  for (const rule of byId('rules').children)
+    if (texts[rule.dataset.rule])
+      rule.querySelector('.rule-text').textContent = texts[rule.dataset.rule];
+}
+
+async function start() {
+  const wanted = document.querySelector('meta[name="pravik-check"]')?.content;
+  checker = wanted === 'service' ? null : await deviceChecker();
+  if (!checker)
+    checker = { where: 'service' };
+  rules = checker.rules || readRules(await rulesOfServer());
+  byId('where').textContent = WHERE[checker.where];
+  document.documentElement.dataset.checker = checker.where;
+  showRules();
+}
+
+// Once loaded, the page works offline: a service worker keeps its files and the module.
+function keepForOffline() {
+  if ('serviceWorker' in navigator)
+    navigator.serviceWorker.register(scriptUrl('offline.js'), { type: 'module' }).catch(() => {});
+}
+
+const started = start();
+started.then(keepForOffline);
+
+for (const id of ['photo-file', 'photo-camera']) {
+  const input = byId(id);
+  input.addEventListener('change', () => {
+    const files = Array.from(input.files);
+    input.value = '';
+    takeFirst(files);
+  });
+}
+listenForDrops(byId('drop-zone'));

@@ -148,15 +148,16 @@ class PageTest(unittest.TestCase):
         return self.driver.find_element(By.ID, element_id).text
 
     def shown(self, element_id):
-        return self.driver.find_element(By.ID, element_id).is_displayed()
+        found = self.driver.find_elements(By.ID, element_id)
+        return bool(found) and found[0].is_displayed()
 
     def rule_classes(self):
         return [li.get_attribute("class") for li in self.driver.find_elements(By.CSS_SELECTOR, "#rules li")]
 
-    def image_size(self, element_id):
+    def image_size(self, selector):
         return self.driver.execute_script(
-            "const i = document.getElementById(arguments[0]); return [i.complete, i.naturalWidth, i.naturalHeight];",
-            element_id)
+            "const i = document.querySelector(arguments[0]);"
+            "return i ? [i.complete, i.naturalWidth, i.naturalHeight] : [false, 0, 0];", selector)
 
     def screenshot(self, name):
         height = self.driver.execute_script("return document.documentElement.scrollHeight")
@@ -173,10 +174,11 @@ class PageTest(unittest.TestCase):
         self.choose(PASSING)
         self.assertEqual(self.text("verdict"), "检测通过")
         self.assertTrue(self.shown("passed"))
-        self.wait(lambda: self.image_size("preview") == [True, 295, 413])
-        self.wait(lambda: self.image_size("explanation-image")[1] > 0)
-        explanation = self.driver.find_element(By.ID, "explanation-image").get_attribute("src")
-        self.assertEqual(self.driver.find_element(By.ID, "explanation-link").get_attribute("href"), explanation)
+        self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
+        self.wait(lambda: self.image_size(".explanation-image")[1] > 0)
+        explanation = self.driver.find_element(By.CSS_SELECTOR, ".explanation-image").get_attribute("src")
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#explanation-box a").get_attribute("href"),
+                         explanation)
         self.assertEqual(self.rule_classes(), ["passed"] * 6)
 
         link = self.driver.find_element(By.ID, "download")
@@ -204,7 +206,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(failed.get_attribute("aria-current"), "step")
         self.assertIn("不符合", failed.text)
         self.assertFalse(self.shown("passed"))
-        self.wait(lambda: self.image_size("explanation-image")[1] > 0)
+        self.wait(lambda: self.image_size(".explanation-image")[1] > 0)
         self.screenshot("page-1280-background.png")
 
     def test_a_large_photo_is_prepared_on_request_and_passes(self):
@@ -223,7 +225,7 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.shown("prepare-offer"))
         figures = self.text("figures")
         self.assertIn(f"由 {os.path.getsize(large)} 字节", figures)
-        self.wait(lambda: self.image_size("preview") == [True, 295, 413])
+        self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
         self.assertEqual(self.rule_classes(), ["passed"] * 6)
         self.screenshot("page-1280-prepared.png")
 
@@ -248,12 +250,12 @@ class PageTest(unittest.TestCase):
         self.driver.get(self.serve.origin + "/")
         self.assertTrue(self.no_sideways_scroll())
         self.choose(PASSING)
-        self.wait(lambda: self.image_size("preview") == [True, 295, 413])
+        self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
         self.assertTrue(self.no_sideways_scroll())
-        for element_id in ("preview", "explanation-image", "download"):
+        for selector in (".preview", ".explanation-image", "#download"):
             right = self.driver.execute_script(
-                "return document.getElementById(arguments[0]).getBoundingClientRect().right", element_id)
-            self.assertLessEqual(right, 360, element_id)
+                "return document.querySelector(arguments[0]).getBoundingClientRect().right", selector)
+            self.assertLessEqual(right, 360, selector)
         self.screenshot("page-360-pass.png")
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 

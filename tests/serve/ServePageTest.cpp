@@ -22,9 +22,11 @@ struct Served {
 };
 
 constexpr Served kPageFiles[] = {
-    {"/", "text/html; charset=utf-8"},
-    {"/page.css", "text/css; charset=utf-8"},
-    {"/page.js", "text/javascript; charset=utf-8"},
+    {"/", "text/html; charset=utf-8"},           {"/page.css", "text/css; charset=utf-8"},
+    {"/page.js", "text/javascript; charset=utf-8"}, {"/service.js", "text/javascript; charset=utf-8"},
+    {"/device.js", "text/javascript; charset=utf-8"}, {"/rules.js", "text/javascript; charset=utf-8"},
+    {"/trusted.js", "text/javascript; charset=utf-8"}, {"/worker.js", "text/javascript; charset=utf-8"},
+    {"/offline.js", "text/javascript; charset=utf-8"}, {"/favicon.svg", "image/svg+xml"},
 };
 
 TEST(ServePageTest, ThePageComesWhole)
@@ -35,8 +37,10 @@ TEST(ServePageTest, ThePageComesWhole)
         const test::Reply reply = test::Get(server.Port(), file.target);
         ASSERT_EQ(reply.result_int(), 200);
         EXPECT_EQ(reply[http::field::content_type], file.contentType);
-        // Nothing from another origin: no CDN, no web font, no absolute address.
-        EXPECT_FALSE(std::regex_search(reply.body(), std::regex("[a-z]+://|[\"'(]//"))) << "another origin";
+        // Nothing from another origin: no CDN, no web font, no absolute address (an SVG names its
+        // namespace, which is no request).
+        const std::string body = std::regex_replace(reply.body(), std::regex("xmlns=\"[^\"]*\""), "");
+        EXPECT_FALSE(std::regex_search(body, std::regex("[a-z]+://|[\"'(]//"))) << "another origin";
         EXPECT_EQ(reply.body().find("url("), std::string::npos);
     }
     const std::string html = test::Get(server.Port(), "/").body();
@@ -58,8 +62,18 @@ TEST(ServePageTest, EveryAnswerAllowsOnlyItsOwnOrigin)
         const std::string policy(reply["Content-Security-Policy"]);
         EXPECT_NE(policy.find("default-src 'self'"), std::string::npos) << target;
         EXPECT_EQ(policy.find("unsafe"), std::string::npos) << target;
+        EXPECT_NE(policy.find("require-trusted-types-for 'script'"), std::string::npos) << target;
         EXPECT_EQ(reply["X-Content-Type-Options"], "nosniff") << target;
     }
+}
+
+TEST(ServePageTest, OnlyTheWorkerMayCompileTheModule)
+{
+    ServeProcess server({"--workers", "1"});
+    const std::string policy(test::Get(server.Port(), "/worker.js")["Content-Security-Policy"]);
+    EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval'"), std::string::npos) << policy;
+    EXPECT_EQ(std::regex_replace(policy, std::regex("'wasm-unsafe-eval'"), "").find("unsafe"), std::string::npos)
+        << policy;
 }
 
 TEST(ServePageTest, TheDescriptionIsTheOneInDocs)

@@ -10,7 +10,7 @@ import urllib.parse
 
 import jsonschema
 
-SIGNATURES = {"image/jpeg": b"\xff\xd8\xff", "image/png": b"\x89PNG\r\n\x1a\n"}
+SIGNATURES = {"image/jpeg": b"\xff\xd8\xff", "image/png": b"\x89PNG\r\n\x1a\n", "image/svg+xml": b"<svg"}
 
 
 def follow(doc, node):

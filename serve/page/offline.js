@@ -1,0 +1,57 @@
+// The service worker: the page, its scripts and the module are kept at the first visit, so that
+// the page opens and checks without a network. A file whose name carries its hash never changes
+// and comes from the cache; every other file is asked of the network first, so that an update is
+// seen at once, and taken from the cache when there is no network.
+const PAGE = ['./', 'page.css', 'page.js', 'service.js', 'device.js', 'rules.js', 'trusted.js',
+  'worker.js', 'favicon.svg', 'pravik.mjs', 'pravik-module.mjs', 'pravik-files.json'];
+const CACHE = 'pravik-page';
+
+async function moduleFiles() {
+  try {
+    const response = await fetch('pravik-files.json', { cache: 'no-store' });
+    return response.ok ? Object.values(await response.json()) : [];
+  } catch (e) {
+    return [];
+  }
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    // A file the site does not serve (the module, where it is not installed) is left out.
+    await Promise.all([...PAGE, ...await moduleFiles()].map((name) => cache.add(name).catch(() => {})));
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+
+const HASHED = /\.[0-9a-f]{8,}\.[a-z]+$/;
+
+async function answer(request) {
+  const cache = await caches.open(CACHE);
+  if (HASHED.test(new URL(request.url).pathname)) {
+    const kept = await cache.match(request);
+    if (kept)
+      return kept;
+  }
+  try {
+    const response = await fetch(request);
+    if (response.ok)
+      cache.put(request, response.clone());
+    return response;
+  } catch (error) {
+    const kept = await cache.match(request, { ignoreSearch: true });
+    if (kept)
+      return kept;
+    throw error;
+  }
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  // Photos go to the server as they are; only the page's own files are kept.
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin)
+    return;
+  event.respondWith(answer(request));
+});
