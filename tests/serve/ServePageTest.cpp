@@ -22,11 +22,16 @@ struct Served {
 };
 
 constexpr Served kPageFiles[] = {
-    {"/", "text/html; charset=utf-8"},           {"/page.css", "text/css; charset=utf-8"},
-    {"/page.js", "text/javascript; charset=utf-8"}, {"/service.js", "text/javascript; charset=utf-8"},
-    {"/device.js", "text/javascript; charset=utf-8"}, {"/rules.js", "text/javascript; charset=utf-8"},
-    {"/trusted.js", "text/javascript; charset=utf-8"}, {"/worker.js", "text/javascript; charset=utf-8"},
-    {"/offline.js", "text/javascript; charset=utf-8"}, {"/favicon.svg", "image/svg+xml"},
+    {"/", "text/html; charset=utf-8"},
+    {"/page.css", "text/css; charset=utf-8"},
+    {"/page.js", "text/javascript; charset=utf-8"},
+    {"/service.js", "text/javascript; charset=utf-8"},
+    {"/device.js", "text/javascript; charset=utf-8"},
+    {"/rules.js", "text/javascript; charset=utf-8"},
+    {"/trusted.js", "text/javascript; charset=utf-8"},
+    {"/worker.js", "text/javascript; charset=utf-8"},
+    {"/offline.js", "text/javascript; charset=utf-8"},
+    {"/favicon.svg", "image/svg+xml"},
 };
 
 TEST(ServePageTest, ThePageComesWhole)
@@ -72,7 +77,8 @@ TEST(ServePageTest, OnlyTheWorkerMayCompileTheModule)
     ServeProcess server({"--workers", "1"});
     const std::string policy(test::Get(server.Port(), "/worker.js")["Content-Security-Policy"]);
     EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval'"), std::string::npos) << policy;
-    EXPECT_EQ(std::regex_replace(policy, std::regex("'wasm-unsafe-eval'"), "").find("unsafe"), std::string::npos)
+    EXPECT_EQ(std::regex_replace(policy, std::regex("'wasm-unsafe-eval'"), "").find("unsafe"),
+              std::string::npos)
         << policy;
 }
 
