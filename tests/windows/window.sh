@@ -55,9 +55,9 @@ check() { # WHAT, then a command that must succeed
   if "$@"; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
 }
 windows() { xdotool search --onlyvisible '.' 2>/dev/null | sort | tr '\n' ' ' || true; }
-# Waits until the visible windows differ from $1; false after 20 s.
+# Waits until the visible windows differ from $1; false after 30 s (wine is slow on a busy machine).
 await_change() {
-  for _ in $(seq 200); do [ "$(windows)" != "$1" ] && { sleep 1; return 0; }; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(windows)" != "$1" ] && { sleep 1; return 0; }; sleep 0.1; done
   return 1
 }
 shot() { import -window root "$out/$1.png"; }
@@ -117,7 +117,8 @@ check "the program is still there" kill -0 "$program_pid"
 
 through_dialog 408 "the save dialog" 8-save-dialog 'C:\users\张三\图片\报名照片.jpg' "the export says so"
 shot 9-saved
-xdotool key Return; sleep 1
+n=$(windows); xdotool key Return
+check "the box of the export closes" await_change "$n"
 check "the export is written under its Chinese name" test -s "$home/图片/报名照片.jpg"
 check "the export passes by its mark" sh -c "wine '$bin/pravik-check.exe' 'C:\\users\\张三\\图片\\报名照片.jpg' 2>/dev/null | grep -q pass-mark"
 
