@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/Mending.h"
 #include "check/Messages.h"
 #include "check/PhotoRules.h"
 #include "check/Preparation.h"
@@ -49,6 +50,7 @@ struct CheckResult {
     std::vector<unsigned char> workingJpeg; // the encoded passed image
     bool workingFileWritten = false;
     std::optional<Preparation> prepared; // the photo checked was prepared from the file
+    std::optional<Mending> mending;      // the mending steps asked for, when the photo's verdict let them run
 };
 
 // Runs the rules on one photo file in their order; the first that fails decides. An accepted

@@ -51,11 +51,8 @@ std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& 
     return cascade;
 }
 
-void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray& faces, int& count,
-                 double scale)
+std::vector<cv::Rect> FindFaces(const cv::Mat& photo, cv::CascadeClassifier& cascade, double scale)
 {
-    if (!cascade)
-        return;
     cv::Mat grey;
     if (photo.channels() == 1)
         grey = photo;
@@ -67,9 +64,17 @@ void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray
 
     const int minFace = MinimumFaceSide(detection.cols);
     std::vector<cv::Rect> found;
-    cascade->detectMultiScale(detection, found, kDetectorScaleStep, kMinNeighbours,
-                              cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(minFace, minFace), cv::Size());
+    cascade.detectMultiScale(detection, found, kDetectorScaleStep, kMinNeighbours,
+                             cv::CASCADE_FIND_BIGGEST_OBJECT, cv::Size(minFace, minFace), cv::Size());
+    return found;
+}
 
+void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray& faces, int& count,
+                 double scale)
+{
+    if (!cascade)
+        return;
+    const std::vector<cv::Rect> found = FindFaces(photo, *cascade, scale);
     count = found.empty() ? 0 : 1;
     if (!found.empty())
         faces[0] = *std::min_element(found.begin(), found.end(), Bigger);

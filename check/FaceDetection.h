@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace pravik {
 
@@ -21,6 +22,10 @@ int MinimumFaceSide(int detectionWidth);
 
 // Null when the file is missing, damaged or holds no cascade.
 std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& path);
+
+// Every face the detector reports on the grey, equalised copy of the photo reduced by `scale`, in
+// the reduced image's coordinates and the detector's order.
+std::vector<cv::Rect> FindFaces(const cv::Mat& photo, cv::CascadeClassifier& cascade, double scale);
 
 // Finds the biggest face on a grey, equalised copy of the photo reduced by `scale`; `faces` gets
 // it in the reduced image's coordinates and `count` 0 or 1. Nothing is written for a null cascade.

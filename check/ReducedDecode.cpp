@@ -17,9 +17,9 @@ std::uint64_t Reduced(std::uint64_t side, int denominator)
     return (side + denominator - 1) / denominator; // as libjpeg rounds a scaled side
 }
 
-// The largest denominator whose output stays within the decode bound and keeps kReducedShortSide;
+// The largest denominator whose output stays within the decode bound and keeps `shortSide`;
 // where none keeps it, the smallest that stays within the bound.
-int ChooseDenominator(const DeclaredImage& image)
+int ChooseDenominator(const DeclaredImage& image, int shortSide)
 {
     static constexpr std::array<int, 4> denominators = {1, 2, 4, 8};
     int chosen = 0;
@@ -27,7 +27,7 @@ int ChooseDenominator(const DeclaredImage& image)
         std::uint64_t width = Reduced(image.width, d), height = Reduced(image.height, d);
         if (width * height > kMaxDecodedPixels)
             continue;
-        if (chosen != 0 && std::min(width, height) < std::uint64_t{kReducedShortSide})
+        if (chosen != 0 && std::min(width, height) < static_cast<std::uint64_t>(shortSide))
             break;
         chosen = d;
     }
@@ -67,7 +67,7 @@ ReducedPhoto OutOfBounds()
 
 } // namespace
 
-ReducedPhoto DecodeReduced(std::span<const unsigned char> bytes)
+ReducedPhoto DecodeReduced(std::span<const unsigned char> bytes, int shortSide)
 {
     if (bytes.size() > kMaxPrepareBytes)
         return OutOfBounds();
@@ -90,7 +90,7 @@ ReducedPhoto DecodeReduced(std::span<const unsigned char> bytes)
         return {};
     if (*coefficients > kMaxCoefficientBufferBytes)
         return OutOfBounds();
-    return Decode(bytes, *declared, ChooseDenominator(*declared));
+    return Decode(bytes, *declared, ChooseDenominator(*declared, shortSide));
 }
 
 } // namespace pravik

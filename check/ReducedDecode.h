@@ -33,10 +33,10 @@ struct ReducedPhoto {
     cv::Size original; // the file's pixels, turned as the image is
 };
 
-// Decodes a photo at the smallest of the scales 1, 1/2, 1/4 and 1/8 that keeps kReducedShortSide
-// and stays within today's decode bounds: a JPEG through libjpeg's DCT scaling, so that its full
-// size is never decoded; any other format at its own size, within today's bounds. OpenCV's
+// Decodes a photo at the smallest of the scales 1, 1/2, 1/4 and 1/8 that keeps `shortSide` (or at
+// the largest scale within today's decode bounds, where none keeps it): a JPEG through libjpeg's DCT scaling,
+// so that its full size is never decoded; any other format at its own size, within today's bounds. OpenCV's
 // exceptions pass through.
-ReducedPhoto DecodeReduced(std::span<const unsigned char> bytes);
+ReducedPhoto DecodeReduced(std::span<const unsigned char> bytes, int shortSide = kReducedShortSide);
 
 } // namespace pravik

@@ -6,6 +6,7 @@
 packages_build=(
   cmake g++ make pkg-config ninja-build
   libopencv-dev opencv-data libjpeg62-turbo-dev
+  libopencv-contrib-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev

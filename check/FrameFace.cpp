@@ -1,0 +1,48 @@
+#include "check/FrameFace.h"
+
+#include "check/CheckSequence.h"
+#include "check/CropRect.h"
+#include "check/FaceRules.h"
+#include "check/Rounding.h"
+
+namespace pravik {
+
+namespace {
+
+cv::Size FromWidth(double width)
+{
+    return {RoundHalfEven(width), RoundHalfEven(width * kRegistrationHeight / kRegistrationWidth)};
+}
+
+cv::Size FromHeight(double height)
+{
+    return {RoundHalfEven(height * kRegistrationWidth / kRegistrationHeight), RoundHalfEven(height)};
+}
+
+bool TooLarge(cv::Size photo, const cv::Rect& face)
+{
+    return static_cast<double>(face.width) / photo.width > kMaxFaceWidth
+           || static_cast<double>(face.height) / photo.height > kMaxFaceHeight;
+}
+
+} // namespace
+
+std::optional<cv::Rect> FrameForFace(cv::Size photo, const cv::Rect& face)
+{
+    if (CheckFaceProportions(photo, face) == Verdict::Pass || TooLarge(photo, face))
+        return std::nullopt;
+    cv::Size frame = FromWidth(face.width / ((kMinFaceWidth + kMaxFaceWidth) / 2));
+    if (CheckFaceProportions(frame, face) != Verdict::Pass)
+        frame = FromHeight(face.height / ((kMinFaceHeight + kMaxFaceHeight) / 2));
+    if (CheckFaceProportions(frame, face) != Verdict::Pass || frame.width < kMinPhotoWidth
+        || frame.height < kMinPhotoHeight)
+        return std::nullopt;
+    const cv::Rect rect(RoundHalfEven(face.x + face.width / 2.0 - frame.width / 2.0),
+                        RoundHalfEven(face.y + face.height / 2.0 - frame.height * kFrameFaceCentreFromTop),
+                        frame.width, frame.height);
+    if ((rect & cv::Rect({}, photo)) != rect)
+        return std::nullopt;
+    return rect;
+}
+
+} // namespace pravik
