@@ -232,6 +232,11 @@ cv::Mat PersonAlpha(const cv::Mat& photo, const cv::Mat& person, const cv::Mat& 
 
 } // namespace
 
+bool WhiteningAvailable()
+{
+    return true;
+}
+
 WhitenOutcome WhitenBackdrop(const cv::Mat& photo, cv::CascadeClassifier& cascade)
 {
     const std::vector<cv::Rect> faces = FindFaces(photo, cascade, kDetectionScale);

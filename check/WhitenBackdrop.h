@@ -53,6 +53,9 @@ inline constexpr double kMinFigureShare = 0.3; // percent of the photo a separat
 // the photo alone. OpenCV's exceptions and std::bad_alloc pass through.
 WhitenOutcome WhitenBackdrop(const cv::Mat& photo, cv::CascadeClassifier& cascade);
 
+// False in a build without the filters the whitening needs, which then refuses every photo.
+bool WhiteningAvailable();
+
 // Stable names for scripts ("second-face", ...), the candidate's message and the figure behind it.
 std::string_view WhitenRefusalName(WhitenRefusalReason reason);
 std::string WhitenRefusalMessage(WhitenRefusalReason reason);

@@ -2,6 +2,11 @@
 
 namespace pravik {
 
+bool WhiteningAvailable()
+{
+    return false;
+}
+
 WhitenOutcome WhitenBackdrop(const cv::Mat&, cv::CascadeClassifier&)
 {
     return {std::nullopt, WhitenRefusal{WhitenRefusalReason::Unavailable, 0}};

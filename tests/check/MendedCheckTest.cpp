@@ -30,6 +30,8 @@ Bytes DistantPortrait()
 
 TEST(MendedCheck, AWhitenedBackdropPassesEveryRule)
 {
+    if (!WhiteningAvailable())
+        GTEST_SKIP() << "built without OpenCV's ximgproc";
     const Bytes photo = ReadBytes(TestPhotograph("id_lightgrey_bg_01.jpg"));
     ASSERT_EQ(RunCheckSequence(photo, "p.jpg", Options()).verdict, Verdict::Background);
     const CheckResult result = RunMendedCheck(photo, "p.jpg", Options(), {.whiten = true});
@@ -47,6 +49,8 @@ TEST(MendedCheck, AWhitenedBackdropPassesEveryRule)
 
 TEST(MendedCheck, ARefusalKeepsThePhotosOwnVerdict)
 {
+    if (!WhiteningAvailable())
+        GTEST_SKIP() << "built without OpenCV's ximgproc";
     const Bytes photo = ReadBytes(TestPhotograph("portrait_clock_bg_05.jpg"));
     const CheckResult result = RunMendedCheck(photo, "p.jpg", Options(), {.frame = true, .whiten = true});
     EXPECT_EQ(result.verdict, RunCheckSequence(photo, "p.jpg", Options()).verdict);

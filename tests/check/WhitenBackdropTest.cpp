@@ -130,6 +130,11 @@ void PrintTo(const Case& c, std::ostream* os)
 class WhitenTable : public testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() { s_cascade = LoadCascade(InstalledCascade()).release(); }
+    void SetUp() override
+    {
+        if (!WhiteningAvailable())
+            GTEST_SKIP() << "built without OpenCV's ximgproc";
+    }
     static void TearDownTestSuite() { delete s_cascade; }
     static cv::CascadeClassifier* s_cascade;
 };
