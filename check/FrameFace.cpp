@@ -1,8 +1,7 @@
 #include "check/FrameFace.h"
 
-#include "check/CheckSequence.h"
-#include "check/CropRect.h"
 #include "check/FaceRules.h"
+#include "check/PhotoRules.h"
 #include "check/Rounding.h"
 
 namespace pravik {
@@ -21,8 +20,8 @@ cv::Size FromHeight(double height)
 
 bool TooLarge(cv::Size photo, const cv::Rect& face)
 {
-    return static_cast<double>(face.width) / photo.width > kMaxFaceWidth
-           || static_cast<double>(face.height) / photo.height > kMaxFaceHeight;
+    return static_cast<double>(face.width) / photo.width > kFaceWidthPercent.MaxFraction()
+           || static_cast<double>(face.height) / photo.height > kFaceHeightPercent.MaxFraction();
 }
 
 } // namespace
@@ -31,9 +30,11 @@ std::optional<cv::Rect> FrameForFace(cv::Size photo, const cv::Rect& face)
 {
     if (CheckFaceProportions(photo, face) == Verdict::Pass || TooLarge(photo, face))
         return std::nullopt;
-    cv::Size frame = FromWidth(face.width / ((kMinFaceWidth + kMaxFaceWidth) / 2));
+    cv::Size frame =
+        FromWidth(face.width / ((kFaceWidthPercent.MinFraction() + kFaceWidthPercent.MaxFraction()) / 2));
     if (CheckFaceProportions(frame, face) != Verdict::Pass)
-        frame = FromHeight(face.height / ((kMinFaceHeight + kMaxFaceHeight) / 2));
+        frame = FromHeight(face.height
+                           / ((kFaceHeightPercent.MinFraction() + kFaceHeightPercent.MaxFraction()) / 2));
     if (CheckFaceProportions(frame, face) != Verdict::Pass || frame.width < kMinPhotoWidth
         || frame.height < kMinPhotoHeight)
         return std::nullopt;

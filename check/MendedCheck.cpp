@@ -6,9 +6,9 @@
 #include "check/FrameFace.h"
 #include "check/MeasureBackground.h"
 #include "check/PhotoFile.h"
+#include "check/PhotoRules.h"
 #include "check/PreparedCheck.h"
 #include "check/ReducedDecode.h"
-#include "files/ExportLayout.h"
 #include "files/PathText.h"
 
 #include <opencv2/imgproc.hpp>
@@ -57,7 +57,7 @@ public:
                     mending.framed = frame;
                 }
         }
-        if (m_mend.whiten && MeasureBackground(image) < kMinBackgroundShare) {
+        if (m_mend.whiten && MeasureBackground(image) < kMinBackgroundPercent) {
             WhitenOutcome outcome = WhitenBackdrop(image, *cascade);
             if (outcome.whitened) {
                 image = outcome.whitened->image;

@@ -1,5 +1,5 @@
 #include "check/MendedCheck.h"
-#include "files/ExportLayout.h"
+#include "check/PhotoRules.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>

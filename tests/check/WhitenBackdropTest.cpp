@@ -2,6 +2,7 @@
 #include "check/FaceDetection.h"
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
+#include "check/PhotoRules.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -183,7 +184,7 @@ TEST_P(WhitenTable, WhitensOrRefusesWithItsReason)
     const Whitening& w = *outcome.whitened;
     ASSERT_EQ(w.image.size(), photo.size());
     ASSERT_EQ(w.image.type(), photo.type());
-    EXPECT_GE(MeasureBackground(w.image), std::max(kMinBackgroundShare, MeasureBackground(photo)));
+    EXPECT_GE(MeasureBackground(w.image), std::max<double>(kMinBackgroundPercent, MeasureBackground(photo)));
     EXPECT_GT(w.changedShare, 10.0);
     // Whitening only ever brightens, towards white: nothing of the person turns darker or changes hue
     // by more than the backdrop's own difference from white.
