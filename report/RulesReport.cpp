@@ -1,6 +1,8 @@
 #include "report/RulesReport.h"
 
+#include "check/Messages.h"
 #include "check/PhotoRules.h"
+#include "check/ReducedDecode.h"
 
 namespace pravik {
 
@@ -27,6 +29,9 @@ nlohmann::ordered_json RulesJson()
         {"face_height_percent", RangeJson(kFaceHeightPercent)},
         {"registration_width_px", kRegistrationWidth},
         {"registration_height_px", kRegistrationHeight},
+        // So that a page can give the size verdict in the check's words without sending the photo.
+        {"size_message", MessageFor(Verdict::Size).text},
+        {"max_prepare_bytes", kMaxPrepareBytes},
     };
 }
 

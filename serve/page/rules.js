@@ -29,11 +29,11 @@ export function ruleStates(verdict, verdictsOfRules) {
 // The figures the page needs, from the rules' JSON (GET /v1/rules, or the module's); null when
 // it lacks them.
 export function readRules(json) {
-  if (!json || !json.file_size_limit_bytes)
+  if (!json || !json.file_size_limit_bytes || !json.size_message)
     return null;
   return {
     sizeLimit: json.file_size_limit_bytes,
-    sizeMessage: json.messages?.size || '',
+    sizeMessage: json.size_message,
     maxPrepareBytes: json.max_prepare_bytes ?? Infinity,
     minWidth: json.min_width_px,
     minHeight: json.min_height_px,

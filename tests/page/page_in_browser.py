@@ -95,6 +95,8 @@ def browser(downloads):
     # Chromium will not start as root with its sandbox; nobody else needs it off.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    # The network log tells which requests carried a photo.
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     options.add_experimental_option("prefs", {
         "download.default_directory": downloads,
         "download.prompt_for_download": False,
@@ -166,6 +168,17 @@ class PageTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
         self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
 
+    def posts(self):
+        """The POST requests the page sent since the last call, as (url, bytes of their body)."""
+        sent = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                request = message["params"]["request"]
+                if request["method"] == "POST":
+                    sent.append(request["url"])
+        return sent
+
     def no_sideways_scroll(self):
         return self.driver.execute_script(
             "return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
@@ -213,10 +226,15 @@ class PageTest(unittest.TestCase):
         large = os.path.join(self.folder, "phone.jpg")
         subprocess.run([ARGS.make_phone_photo, large], check=True)
         self.assertGreater(os.path.getsize(large), 3_000_000)
+        self.posts()
         self.driver.find_element(By.ID, "photo-file").send_keys(large)
         self.wait(lambda: self.shown("prepare-offer"))
         self.wait(lambda: "检测" in self.text("status") and "正在" not in self.text("status"))
         self.assertFalse(self.shown("passed"))
+        # The size rule is decided before anything is sent, in the check's own words.
+        self.assertEqual(self.text("verdict"), "检测未通过")
+        self.assertEqual(self.text("message"), json.loads(batch("--json", large))["message"])
+        self.assertEqual(self.posts(), [])
         self.screenshot("page-1280-large.png")
 
         self.driver.find_element(By.ID, "prepare").click()
@@ -227,6 +245,10 @@ class PageTest(unittest.TestCase):
         self.assertIn(f"由 {os.path.getsize(large)} 字节", figures)
         self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
         self.assertEqual(self.rule_classes(), ["passed"] * 6)
+        # One upload brought the verdict, the export and the explanation.
+        self.assertEqual(self.posts(), [self.serve.origin + "/v1/check?with=export,explanation&prepare=1"])
+        # The focus stays on the verdict once the button that asked for it is gone.
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "verdict-box")
         self.screenshot("page-1280-prepared.png")
 
     def test_a_dropped_photo_is_checked(self):
