@@ -88,8 +88,10 @@ TEST_F(ServeLimitsTest, ASlowSenderIsCutOffWhileOthersAreAnswered)
     EXPECT_LT(header, 5.0);
     EXPECT_GE(body, 1.9);
     EXPECT_LT(body, 7.0);
-    EXPECT_NE(server.Log().find("\"closed\":\"header_timeout\""), std::string::npos) << server.Log();
-    EXPECT_NE(server.Log().find("\"closed\":\"body_timeout\""), std::string::npos) << server.Log();
+    for (const char* closed : {"\"closed\":\"header_timeout\"", "\"closed\":\"body_timeout\""}) {
+        const std::string log = server.LogOnceItHolds(closed);
+        EXPECT_NE(log.find(closed), std::string::npos) << log;
+    }
 }
 
 TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)

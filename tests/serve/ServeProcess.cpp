@@ -77,6 +77,17 @@ std::string ServeProcess::Log() const
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::string ServeProcess::LogOnceItHolds(const std::string& text, double seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string log = Log();
+    while (log.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        log = Log();
+    }
+    return log;
+}
+
 void ServeProcess::Signal(int signal) const
 {
     if (m_pid > 0)

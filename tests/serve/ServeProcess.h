@@ -23,6 +23,9 @@ public:
     pid_t Pid() const { return m_pid; }
     // What it wrote to stderr so far: its log.
     std::string Log() const;
+    // The log once it holds the text, or as it is after the seconds: the server logs a connection
+    // it closed just after the close, which the client may see first.
+    std::string LogOnceItHolds(const std::string& text, double seconds = 5) const;
 
     void Signal(int signal) const;
     // Waits for the exit and gives the status, or -1 when it did not end within the time.
