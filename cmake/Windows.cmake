@@ -6,6 +6,8 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 # that they stay. The stack protector needs libssp, which ships beside the programs.
 add_compile_options(-fstack-protector-strong $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
 add_link_options(-Wl,--dynamicbase,--nxcompat,--high-entropy-va -fstack-protector-strong)
+# No link time in the PE header, so that the same sources link to the same bytes.
+add_link_options(-Wl,--no-insert-timestamp)
 
 # The DLLs the programs load from their own folder: the compiler's runtime, and Qt's when the
 # window is built.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages pravik-tools_<version>_<arch>.deb (pravik-check, pravik-serve and its
 # systemd unit: what a server needs) and pravik_<version>_<arch>.deb (the window) in build/ (or
-# $PRAVIK_BUILD_DIR) and checks them: each holds its files, lintian finds no error, the desktop
+# $PRAVIK_BUILD_DIR), each with its CycloneDX bill of materials (.cdx.json), and checks them: each
+# holds its files, the bills are valid, lintian finds no error, the desktop
 # entry and the AppStream metadata are valid, and both install with apt on fresh Debian 12 systems
 # and work there, where systemd finds the unit valid (tests/package/fresh-install.sh).
 set -euo pipefail
@@ -10,6 +11,8 @@ bash scripts/build.sh
 build=${PRAVIK_BUILD_DIR:-build}
 
 rm -f "$build"/pravik_*.deb "$build"/pravik-tools_*.deb
+# CPack dates every file of the packages SOURCE_DATE_EPOCH, the commit's time.
+source scripts/lib/source-date.sh
 (cd "$build" && cpack -G DEB)
 tools_debs=("$build"/pravik-tools_*.deb)
 desktop_debs=("$build"/pravik_*.deb)
@@ -55,6 +58,22 @@ if dpkg-deb -f "$tools_deb" Depends | grep -E -o 'libqt[^ ,]*|qt6[^ ,]*|fonts-[^
   echo "package.sh: pravik-tools depends on Qt, translations or fonts (above)" >&2
   exit 1
 fi
+
+# Each package's bill of materials beside it, from the headers its programs' objects included and
+# the libraries they load, validated.
+version=$(dpkg-deb -f "$tools_deb" Version)
+sbom() {
+  local deb=$1 folders=$2
+  shift 2
+  bash scripts/release/used-files.sh "$build" "$folders" "$@" |
+    bash scripts/release/components.sh --ignore "$PWD/*" --ignore "$(realpath "$build")/*" >"$deb.components"
+  /usr/bin/python3 scripts/release/sbom.py "$deb" "$(basename "$deb")" "$version" application "$deb.components" \
+    >"$deb.cdx.json"
+  rm "$deb.components"
+}
+sbom "$tools_deb" "files check report cli serve" "$build/bin/pravik-check" "$build/bin/pravik-serve"
+sbom "$desktop_deb" "files check report workflow ui app" "$build/bin/pravik"
+bash tests/release/sbom/validate.sh "$tools_deb.cdx.json" "$desktop_deb.cdx.json"
 
 desktop-file-validate "$unpacked"/pravik_*/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$unpacked"/pravik_*/usr/share/metainfo/*.metainfo.xml

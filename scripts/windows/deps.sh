@@ -5,6 +5,7 @@
 #   deps.sh               builds what is missing (or unpacks $PRAVIK_WINDOWS_DEPS, see below)
 #   deps.sh --pack FILE   writes the built folder as one tar.xz, as a CI cache would keep it
 #   deps.sh --key         prints the key, which names the folder and such a file
+#   deps.sh --versions    prints the source packages built, NAME=VERSION
 #
 # PRAVIK_WINDOWS_DEPS=FILE unpacks such a file instead of building, when its key is ours.
 set -euo pipefail
@@ -37,6 +38,30 @@ version_of() {
   return 1
 }
 
+# The copyright file of each source package beside the libraries, for the setup program's notices
+# (scripts/windows/components.sh); for a folder built before they were kept, from the source.
+keep_copyrights() {
+  local v name version tarball kept
+  for v in "${versions[@]}"; do
+    name=${v%%=*}
+    version=${v#*=}
+    kept=$prefix/share/debian-copyright/$name
+    [ -f "$kept" ] && continue
+    tarball=$debian_source_dir/files/${name}_${version#*:}.debian.tar.xz
+    if [ ! -f "$tarball" ]; then
+      debian_source_prepare
+      (cd "$debian_source_dir/files" && debian_source_apt source --download-only "$name=$version" >&2)
+    fi
+    mkdir -p "${kept%/*}"
+    tar -xJOf "$tarball" debian/copyright >"$kept.new"
+    mv "$kept.new" "$kept"
+  done
+}
+
+if [ "${1:-}" = --versions ]; then
+  printf '%s\n' "${versions[@]}"
+  exit 0
+fi
 if [ "${1:-}" = --key ]; then
   echo "$key"
   exit 0
@@ -48,6 +73,7 @@ if [ "${1:-}" = --pack ]; then
 fi
 
 if [ -f "$prefix/.complete" ]; then
+  keep_copyrights
   echo "$prefix"
   exit 0
 fi
@@ -56,6 +82,7 @@ if [ -n "${PRAVIK_WINDOWS_DEPS:-}" ]; then
   if tar -tJf "$PRAVIK_WINDOWS_DEPS" "windows-$key/.complete" >/dev/null 2>&1; then
     mkdir -p "$cache"
     tar -C "$cache" -xJf "$PRAVIK_WINDOWS_DEPS"
+    keep_copyrights
     echo "$prefix"
     exit 0
   fi
@@ -174,6 +201,7 @@ if ! done_already qtbase; then
   mark_done qtbase
 fi
 
+keep_copyrights
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

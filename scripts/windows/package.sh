@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows setup program, build-windows/Pravik-<version>-setup.exe, from the Windows build
-# (scripts/windows/build.sh) and prints its path.
+# (scripts/windows/build.sh), with THIRD-PARTY-NOTICES.txt beside the programs and its CycloneDX
+# bill of materials beside it (.cdx.json, validated), and prints its path. The same build gives the
+# same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -17,7 +19,27 @@ mkdir -p "$stage"
   libwinpthread-1.dll plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll \
   translations/qtbase_zh_CN.qm "$stage/")
 cp LICENSE "$stage/LICENSE.txt"
+
+# The notices of everything the programs hold that is not Pravik's, made from what the build used;
+# the licence page shows them after Pravik's licence.
+bash scripts/windows/components.sh "$build" "$stage" >"$build/setup/components.tsv"
+qt_version=$(awk -F'\t' '$1 == "qt6-base" { print $2 }' "$build/setup/components.tsv")
+bash scripts/release/notices.sh "The Windows setup program of Pravik $version" "$build/setup/components.tsv" \
+  "Qt ($qt_version) is used under the GNU Lesser General Public License, version 3, whose text
+follows at the end. Its libraries are the DLLs Qt6Core.dll, Qt6Gui.dll and Qt6Widgets.dll and the
+plugins in the folder plugins, installed beside the programs, which load them at run time: they are
+Qt's own, built unchanged from Debian's source package qt6-base $qt_version by
+scripts/windows/deps.sh of Pravik's source, and may be replaced by a compatible build of Qt." |
+  sed 's/$/\r/' >"$stage/THIRD-PARTY-NOTICES.txt"
+# UTF-8 with its mark, which NSIS needs to read a text as UTF-8.
+{ printf '\357\273\277'; sed 's/$/\r/' LICENSE; printf '\r\n'; cat "$stage/THIRD-PARTY-NOTICES.txt"; } \
+  >"$build/setup/licence.txt"
+
+# The same commit gives the same setup program: every time stamp (the files', the PE headers' that
+# strip writes, NSIS's own) is the commit's.
+source scripts/lib/source-date.sh
 find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-debug {} +
+find "$stage" "$build/setup/licence.txt" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # Install and remove file by file, so that the uninstaller takes nothing it did not bring.
 (cd "$stage"
@@ -32,6 +54,10 @@ find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-stri
   } >"$build/setup/remove.nsh")
 
 out=$build/Pravik-$version-setup.exe
-makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$out" -DLICENSE="$root/LICENSE" \
+makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$out" -DLICENSE="$build/setup/licence.txt" \
   "-X!addincludedir $build/setup" "$root/scripts/windows/pravik.nsi" >&2
+# Its bill of materials beside it, validated.
+/usr/bin/python3 scripts/release/sbom.py "$out" "$(basename "$out")" "$version" application \
+  "$build/setup/components.tsv" >"$out.cdx.json"
+bash tests/release/sbom/validate.sh "$out.cdx.json" >&2
 echo "$out"

@@ -3,9 +3,6 @@
 # kubernetes-models, nothing is fetched at run time) and checks deploy/kubernetes with it.
 set -euo pipefail
 cd "$(dirname "$0")"
-stamp=node_modules/.installed-from
-if [ "$(cat "$stamp" 2>/dev/null)" != "$(sha256sum <package-lock.json)" ]; then
-  npm ci --no-audit --no-fund --loglevel=error >/dev/null
-  sha256sum <package-lock.json >"$stamp"
-fi
+source ../../scripts/lib/npm.sh
+npm_install_locked
 node validate.mjs ../../deploy/kubernetes
