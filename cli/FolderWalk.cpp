@@ -1,12 +1,12 @@
 #include "cli/FolderWalk.h"
 
 #include "cli/FolderIdentity.h"
+#include "cli/FolderListing.h"
 #include "files/PathText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <system_error>
 
 namespace pravik {
 
@@ -21,26 +21,26 @@ public:
     void Walk(const fs::path& folder)
     {
         const std::optional<FolderId> id = IdentifyFolder(folder);
-        if (!id || !m_seen.insert(*id).second)
+        if (!id) {
+            m_result.errors.push_back(PathText(folder) + ": cannot read folder");
+            return;
+        }
+        if (!m_seen.insert(*id).second)
             return;
 
-        std::error_code error;
-        std::vector<fs::directory_entry> entries;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-            entries.push_back(*it);
-        if (error) {
+        std::vector<FolderEntry> entries;
+        if (const std::error_code error = ListFolder(folder, entries)) {
             m_result.errors.push_back(PathText(folder) + ": cannot read folder (" + error.message() + ")");
             return;
         }
         std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+                  [](const auto& a, const auto& b) { return a.name < b.name; });
 
-        for (const auto& entry : entries) {
-            std::error_code statusError;
-            if (entry.is_directory(statusError))
-                Walk(entry.path());
-            else if (HasPhotoExtension(entry.path()))
-                m_result.files.push_back(entry.path()); // broken links too: the check reports them
+        for (const FolderEntry& entry : entries) {
+            if (entry.folder)
+                Walk(folder / entry.name);
+            else if (HasPhotoExtension(entry.name))
+                m_result.files.push_back(folder / entry.name); // broken links too: the check reports them
         }
     }
 
@@ -64,8 +64,7 @@ WalkResult CollectPhotoFiles(const std::vector<std::filesystem::path>& arguments
     WalkResult result;
     Walker walker(result);
     for (const auto& argument : arguments) {
-        std::error_code error;
-        if (fs::is_directory(argument, error))
+        if (IdentifyFolder(argument))
             walker.Walk(argument);
         else
             result.files.push_back(argument); // a missing file gets its verdict from the check

@@ -1,4 +1,6 @@
 #include "cli/OutputNames.h"
+
+#include "cli/OutputNameRules.h"
 #include "files/PathText.h"
 
 #include <unordered_set>
@@ -14,8 +16,10 @@ std::vector<std::string> OutputStems(const std::vector<std::filesystem::path>& f
         std::string base = PathText(file.stem());
         if (base.empty() || base == "." || base == "..")
             base = "photo";
+        if (NamesADevice(base))
+            base += "_"; // CON.jpg would be written to the console
         std::string stem = base;
-        for (int n = 2; !taken.insert(stem).second; ++n)
+        for (int n = 2; !taken.insert(OutputNameKey(stem)).second; ++n)
             stem = base + "_" + std::to_string(n);
         stems.push_back(stem);
     }

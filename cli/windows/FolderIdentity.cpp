@@ -1,5 +1,7 @@
 #include "cli/FolderIdentity.h"
 
+#include "files/windows/ExtendedPath.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,8 +13,9 @@ namespace {
 // Backup semantics open a folder; junctions and links are followed to what they name.
 HANDLE OpenForQuery(const std::filesystem::path& path)
 {
-    return ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return ::CreateFileW(ExtendedPath(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "files/AtomicFile.h"
 
+#include "files/windows/ExtendedPath.h"
 #include "files/windows/RandomName.h"
 #include "files/windows/WindowsError.h"
 
@@ -20,8 +21,8 @@ Temporary CreateTemporary(const std::filesystem::path& folder)
     Temporary temporary;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         temporary.path = folder / RandomTemporaryName();
-        temporary.handle = ::CreateFileW(temporary.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        temporary.handle = ::CreateFileW(ExtendedPath(temporary.path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD error = temporary.handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
         temporary.error = error == ERROR_SUCCESS ? 0 : ErrnoFromWindowsError(error);
         if (temporary.error != EEXIST)
@@ -41,7 +42,7 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
     auto fail = [&](int error) {
         if (file.valid())
             file.Close();
-        ::DeleteFileW(temporary.path.c_str());
+        ::DeleteFileW(ExtendedPath(temporary.path).c_str());
         return WriteOutcome{false, error};
     };
     for (auto part : parts)
@@ -52,7 +53,8 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
     if (!file.Close())
         return fail(LastErrno());
     // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists, as one step.
-    if (!::MoveFileExW(temporary.path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH | publishFlags))
+    if (!::MoveFileExW(ExtendedPath(temporary.path).c_str(), ExtendedPath(target).c_str(),
+                       MOVEFILE_WRITE_THROUGH | publishFlags))
         return fail(LastErrno());
     return {true, 0};
 }

@@ -1,5 +1,7 @@
 #include "files/CreateFolders.h"
 
+#include "files/windows/ExtendedPath.h"
+
 #include <windows.h>
 
 namespace pravik {
@@ -8,7 +10,7 @@ namespace {
 
 bool IsFolder(const std::filesystem::path& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(ExtendedPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -22,7 +24,7 @@ std::error_code CreateFolders(const std::filesystem::path& folder)
     const std::filesystem::path parent = folder.parent_path();
     if (folder.has_relative_path() && !parent.empty() && parent != folder)
         CreateFolders(parent); // a failure shows in the folder below it
-    if (::CreateDirectoryW(folder.c_str(), nullptr) || IsFolder(folder))
+    if (::CreateDirectoryW(ExtendedPath(folder).c_str(), nullptr) || IsFolder(folder))
         return {};
     return {static_cast<int>(::GetLastError()), std::system_category()};
 }

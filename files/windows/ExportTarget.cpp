@@ -1,5 +1,6 @@
 #include "files/ExportTarget.h"
 
+#include "files/windows/ExtendedPath.h"
 #include "files/windows/WindowsError.h"
 
 #include <cerrno>
@@ -19,8 +20,9 @@ struct FileId {
 // The volume and file index, which two names of one file share (a hard link, another spelling).
 std::optional<FileId> IdentifyFile(const std::filesystem::path& path)
 {
-    FileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileHandle file(::CreateFileW(ExtendedPath(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info))
         return std::nullopt;
@@ -44,7 +46,7 @@ int TargetRefusal(const std::filesystem::path& target, const std::filesystem::pa
 {
     if (NameTooLong(target))
         return ENAMETOOLONG;
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = ::GetFileAttributesW(ExtendedPath(target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const int error = LastErrno();
         return error == ENOENT ? 0 : error == ENAMETOOLONG ? ENAMETOOLONG : EACCES;

@@ -1,5 +1,6 @@
 #include "files/FolderAccess.h"
 
+#include "files/windows/ExtendedPath.h"
 #include "files/windows/RandomName.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@ namespace pravik {
 bool FolderWritable(const std::filesystem::path& folder)
 {
     const std::filesystem::path probe = folder / RandomTemporaryName();
-    HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = ::CreateFileW(ExtendedPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_EXISTS; // someone's file of that name: still writable

@@ -1,5 +1,6 @@
 #include "files/OutputFile.h"
 
+#include "files/windows/ExtendedPath.h"
 #include "files/windows/WindowsError.h"
 
 namespace pravik {
@@ -20,8 +21,9 @@ WriteOutcome WriteInPlace(HANDLE device, std::span<const unsigned char> bytes)
 
 WriteOutcome WriteOutputFile(const std::filesystem::path& target, std::span<const unsigned char> bytes)
 {
-    HANDLE existing = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE existing =
+        ::CreateFileW(ExtendedPath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK)
         return WriteInPlace(existing, bytes);
     if (existing != INVALID_HANDLE_VALUE)

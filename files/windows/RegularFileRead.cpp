@@ -1,5 +1,6 @@
 #include "files/RegularFileRead.h"
 
+#include "files/windows/ExtendedPath.h"
 #include "files/windows/WindowsError.h"
 
 namespace pravik {
@@ -8,7 +9,7 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
 {
     RegularFileRead file;
     // Shared for every access, so that the read neither waits for nor blocks another program.
-    FileHandle handle(::CreateFileW(path.c_str(), GENERIC_READ,
+    FileHandle handle(::CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};

@@ -1,5 +1,7 @@
 // The export folder may not lie among the photos to check, however Windows lets the user spell the
-// folder: another case, a trailing dot, forward slashes, the \\?\ prefix.
+// folder: another case, a trailing dot, forward slashes, the \\?\ prefix. The outputs' names are
+// ones Windows takes as distinct files.
+#include "cli/OutputNames.h"
 #include "cli/OutputPlaces.h"
 #include "files/PathText.h"
 #include "tests/check/TestFiles.h"
@@ -56,6 +58,17 @@ TEST(WindowsOutputPlacesTest, EverySpellingOfTheFolderToCheckIsRefusedAsTheExpor
     EXPECT_TRUE(ExportRefusal(photos, L"\\\\?\\" + name + L"\\me.jpg"));
     EXPECT_FALSE(ExportRefusal(dir / "Photos2", photos));
     EXPECT_FALSE(ExportRefusal(dir / "Photos2", photos / "me.jpg"));
+}
+
+TEST(WindowsOutputNamesTest, StemsDifferInCaseAndNameNoDevice)
+{
+    EXPECT_EQ(OutputStems({"a/Photo.jpg", "b/PHOTO.jpg", "c/photo.JPG", PathFromText("d/照片.jpg"),
+                           PathFromText("e/照片.JPEG")}),
+              (std::vector<std::string>{"Photo", "PHOTO_2", "photo_3", "照片", "照片_2"}));
+    EXPECT_EQ(OutputStems({"CON.jpg", "nul.jpg", "Aux.jpg", "com1.jpg", "LPT9.jpg", "nul.tar.jpg",
+                           "CONSOLE.jpg", "COM10.jpg", "LPT0.jpg"}),
+              (std::vector<std::string>{"CON_", "nul_", "Aux_", "com1_", "LPT9_", "nul.tar_", "CONSOLE",
+                                        "COM10", "LPT0"}));
 }
 
 } // namespace

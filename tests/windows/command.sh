@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # pravik-check.exe as a Windows user types it: wildcards (Chinese names too), a path that begins
-# with /, the export folder spelt another way with --force, folders past 260 characters and \\?\
-# outputs, photos named after devices. Each case names what it runs and what it expects.
+# with /, the export folder spelt another way with --force, \\?\ outputs, folders past 260
+# characters, photos named after devices. Each case names what it runs and what it expects.
 #   command.sh WINDOWS_PRAVIK_CHECK_EXE
 set -euo pipefail
 exe=$(realpath "$1")
@@ -61,6 +61,28 @@ done
 run --export '\\?\C:\pravik-command\导出\新' --csv '\\?\C:\pravik-command\表.csv' 'C:\pravik-command\照片\张三.jpg'
 expect '--export \\?\… creates the folder and writes the photo' test -s "$work/导出/新/张三.jpg" -a "$status" -eq 0
 expect '--csv \\?\… writes the table where it says' grep -q '张三.jpg' "$work/表.csv"
+
+# Folders past 260 characters: 30 nested folders with a photo each, their path 485 characters long.
+deep="$work/长"
+deep_windows='C:\pravik-command\长'
+for n in $(seq -w 1 30); do
+  deep="$deep/folder${n}_abcdef" deep_windows="$deep_windows\folder${n}_abcdef"
+  mkdir -p "$deep"
+  cp tests/photos/id_white_01.jpg "$deep/照片.jpg"
+done
+run 'C:\pravik-command\长'
+expect "every photo of the long folders is found and passes" test "$(lines)" -eq 30 -a "$status" -eq 0
+run --export 'C:\pravik-command\长导出' "$deep_windows"
+expect "the deepest folder, named, is walked and its photo exported" \
+  test "$(lines)" -eq 1 -a "$status" -eq 0 -a -s "$work/长导出/照片.jpg"
+
+# Photos named after devices are read as files, and exported under a name Windows accepts.
+mkdir -p "$work/设备"
+for device in CON nul AUX COM1 LPT1; do cp tests/photos/id_white_01.jpg "$work/设备/$device.jpg"; done
+run --json --export 'C:\pravik-command\设备导出' 'C:\pravik-command\设备'
+expect "photos named after devices pass" test "$(grep -c '"verdict":"pass"' "$out")" -eq 5 -a "$status" -eq 0
+expect "... and are exported as CON_.jpg and the like" grep -q '"export":"C:\\\\pravik-command\\\\设备导出\\\\CON_.jpg"' "$out"
+expect "... which are files" test -s "$work/设备导出/CON_.jpg" -a -s "$work/设备导出/nul_.jpg" -a -s "$work/设备导出/LPT1_.jpg"
 
 echo "command: $passed passed, $failed failed"
 rm -f "$out" "$err"
