@@ -235,8 +235,9 @@ async function runCheck(file, prepare) {
   const here = prepare ? null : sizeVerdictHere(file);
   if (here)
     return here;
+  const result = await checkOnServer(file, { prepare, onProgress: showProgress });
   byId('where').textContent = WHERE.uploaded;
-  return checkOnServer(file, { prepare, onProgress: showProgress });
+  return result;
 }
 
 export async function checkPhoto(file, { prepare = false } = {}) {

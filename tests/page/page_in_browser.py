@@ -161,6 +161,20 @@ class PageTest(unittest.TestCase):
             "const i = document.querySelector(arguments[0]);"
             "return i ? [i.complete, i.naturalWidth, i.naturalHeight] : [false, 0, 0];", selector)
 
+    def assert_accessible(self, state):
+        """axe-core over the page as it stands: no violation of WCAG 2.x A and AA, or of its best
+        practices."""
+        if not hasattr(PageTest, "axe"):
+            with open(ARGS.axe, encoding="utf-8") as f:
+                PageTest.axe = f.read()
+        self.driver.execute_script(PageTest.axe)
+        result = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { resultTypes: ['violations'] }).then(
+                (r) => done(r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))),
+                (e) => done(['axe failed: ' + e]));""")
+        self.assertEqual(result, [], state)
+
     def screenshot(self, name):
         height = self.driver.execute_script("return document.documentElement.scrollHeight")
         width = self.driver.execute_script("return window.innerWidth")
@@ -203,6 +217,7 @@ class PageTest(unittest.TestCase):
         batch("--export", exports, photo(PASSING))
         with open(target, "rb") as downloaded, open(os.path.join(exports, "id_white_01.jpg"), "rb") as exported:
             self.assertEqual(downloaded.read(), exported.read())
+        self.assert_accessible("a pass")
         self.screenshot("page-1280-pass.png")
 
     def test_a_grey_background_shows_the_message_and_the_figures(self):
@@ -220,6 +235,7 @@ class PageTest(unittest.TestCase):
         self.assertIn("不符合", failed.text)
         self.assertFalse(self.shown("passed"))
         self.wait(lambda: self.image_size(".explanation-image")[1] > 0)
+        self.assert_accessible("a rejection")
         self.screenshot("page-1280-background.png")
 
     def test_a_large_photo_is_prepared_on_request_and_passes(self):
@@ -235,6 +251,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.text("verdict"), "检测未通过")
         self.assertEqual(self.text("message"), json.loads(batch("--json", large))["message"])
         self.assertEqual(self.posts(), [])
+        self.assert_accessible("the size verdict with its offer")
         self.screenshot("page-1280-large.png")
 
         self.driver.find_element(By.ID, "prepare").click()
@@ -249,7 +266,23 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.posts(), [self.serve.origin + "/v1/check?with=export,explanation&prepare=1"])
         # The focus stays on the verdict once the button that asked for it is gone.
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "verdict-box")
+        self.assert_accessible("a prepared pass")
         self.screenshot("page-1280-prepared.png")
+
+    def test_the_empty_page_and_a_failed_upload_say_so_in_chinese(self):
+        self.assert_accessible("the empty page")
+        self.serve.stop()
+        try:
+            self.choose(PASSING)
+            self.assertTrue(self.shown("problem"))
+            problem = self.text("problem-text")
+            self.assertRegex(problem, "[\u4e00-\u9fff]")
+            self.assertNotRegex(problem, "[A-Za-z]{3,}")
+            self.assertTrue(self.shown("retry"))
+            self.assert_accessible("a failed upload")
+            self.screenshot("page-1280-problem.png")
+        finally:
+            type(self).serve = Serve(self.folder, "--allow-origin", self.other.origin)
 
     def test_a_dropped_photo_is_checked(self):
         with open(photo(GREY_BACKGROUND), "rb") as f:
@@ -278,6 +311,7 @@ class PageTest(unittest.TestCase):
             right = self.driver.execute_script(
                 "return document.querySelector(arguments[0]).getBoundingClientRect().right", selector)
             self.assertLessEqual(right, 360, selector)
+        self.assert_accessible("a pass on a phone")
         self.screenshot("page-360-pass.png")
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
@@ -337,6 +371,7 @@ def main():
     parser.add_argument("--photos", required=True)
     parser.add_argument("--make-phone-photo", required=True)
     parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--axe", required=True, help="axe-core's axe.min.js")
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     parser.add_argument("--chromedriver", default=shutil.which("chromedriver") or "/usr/bin/chromedriver")
     ARGS, rest = parser.parse_known_args()
