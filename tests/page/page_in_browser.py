@@ -254,8 +254,20 @@ class PageTest(unittest.TestCase):
         self.assert_accessible("the size verdict with its offer")
         self.screenshot("page-1280-large.png")
 
-        self.driver.find_element(By.ID, "prepare").click()
-        self.wait(lambda: "检测完成（已自动缩小）" in self.text("status"))
+        # A phone's uplink of 3 Mbit/s: the upload shows how far it got.
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 100, "downloadThroughput": 1_250_000, "uploadThroughput": 375_000})
+        try:
+            self.driver.find_element(By.ID, "prepare").click()
+            self.wait(lambda: self.shown("progress-box") and 0 < int(self.driver.find_element(
+                By.ID, "progress").get_attribute("value")) < 100)
+            self.screenshot("page-1280-uploading.png")
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            self.wait(lambda: "检测完成（已自动缩小）" in self.text("status"), 90)
+        finally:
+            self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         self.assertEqual(self.text("verdict"), "检测通过")
         self.assertFalse(self.shown("prepare-offer"))
         figures = self.text("figures")
