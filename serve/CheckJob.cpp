@@ -1,15 +1,15 @@
 #include "serve/CheckJob.h"
 
 #include "check/DecoderMessages.h"
+#include "check/MendedCheck.h"
 #include "check/PhotoRules.h"
-#include "check/PreparedCheck.h"
 #include "serve/PhotoUpload.h"
 
 #include <thread>
 
 namespace pravik {
 
-Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, bool prepare,
+Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body, const MendOptions& mend,
                    AnswerParts parts, const ServeOptions& options, cv::CascadeClassifier* cascade)
 {
     try {
@@ -22,7 +22,7 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         if (options.inspectPhoto)
             options.inspectPhoto(photo.bytes);
         const std::string name = photo.name.value_or(kUnnamedUpload);
-        if (photo.bytes.size() >= kPhotoFileSizeLimit && !prepare)
+        if (photo.bytes.size() >= kPhotoFileSizeLimit && !mend.prepare)
             return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name,
                                parts);
 
@@ -33,8 +33,7 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         DecoderMessages messages;
         const auto* bytes = reinterpret_cast<const unsigned char*>(photo.bytes.data());
         const std::span span(bytes, photo.bytes.size());
-        const CheckResult result =
-            prepare ? RunPreparedCheck(span, name, check) : RunCheckSequence(span, name, check);
+        const CheckResult result = RunMendedCheck(span, name, check, mend);
         Answer answer = PhotoAnswer(route, result, photo.name, parts);
         answer.decoderMessages = messages.Take();
         return answer;

@@ -43,6 +43,8 @@ NextStep RequestHandler::OnHeader(const ParsedHeader& read, const AnswerSink& si
     m_facts = {request.version(), request.method() == http::verb::head, RouteOf(request.target()),
                std::string(request[http::field::origin])};
     m_path = PathOf(request.target());
+    m_frame = AsksToFrame(request.target());
+    m_whiten = AsksToWhiten(request.target());
     if (read.error == http::error::header_limit) {
         // The parser takes the request line as soon as it is whole; one that never was is a target
         // too long to serve.
@@ -97,9 +99,10 @@ NextStep RequestHandler::Dispatch(const AnswerSink& sink)
     case Route::Explain: {
         auto body = std::make_shared<BoundedBody>(std::move(m_body));
         return Submit(
-            [route = m_facts.route, body, contentType = m_contentType, prepare = m_decision.prepare,
-             parts = m_decision.parts, &options = m_service.options](cv::CascadeClassifier* cascade) {
-                return RunCheckJob(route, contentType, std::move(*body), prepare, parts, options, cascade);
+            [route = m_facts.route, body, contentType = m_contentType,
+             mend = MendOptions{m_frame, m_whiten, m_decision.prepare}, parts = m_decision.parts,
+             &options = m_service.options](cv::CascadeClassifier* cascade) {
+                return RunCheckJob(route, contentType, std::move(*body), mend, parts, options, cascade);
             },
             false, sink);
     }

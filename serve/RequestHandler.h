@@ -72,7 +72,9 @@ private:
     Service& m_service;
     bool m_admin;
     RequestFacts m_facts;
-    std::string m_path; // of the request's target, without its query
+    std::string m_path;   // of the request's target, without its query
+    bool m_frame = false; // the query asks for the mending steps
+    bool m_whiten = false;
     HeaderDecision m_decision;
     std::string m_contentType;
     BoundedBody m_body;

@@ -79,6 +79,27 @@ bool AsksToPrepare(std::string_view target)
     return asked;
 }
 
+namespace {
+
+bool AsksFor(std::string_view target, std::string_view parameter)
+{
+    bool asked = false;
+    ForEachParameter(target, [&](std::string_view p) { asked = asked || p == parameter; });
+    return asked;
+}
+
+} // namespace
+
+bool AsksToFrame(std::string_view target)
+{
+    return AsksFor(target, "frame=1");
+}
+
+bool AsksToWhiten(std::string_view target)
+{
+    return AsksFor(target, "whiten=1");
+}
+
 std::optional<AnswerParts> PartsAsked(std::string_view target)
 {
     constexpr std::string_view kWith = "with=";

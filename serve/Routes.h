@@ -32,6 +32,11 @@ bool TakesPhoto(Route route);
 // Whether a photo route's query asks for the photo to be prepared: "prepare=1".
 bool AsksToPrepare(std::string_view target);
 
+// Whether a photo route's query asks for a distant face framed closer ("frame=1") and for the
+// backdrop made white ("whiten=1") before the check.
+bool AsksToFrame(std::string_view target);
+bool AsksToWhiten(std::string_view target);
+
 // What /v1/check adds to its JSON, so that one upload brings everything the page shows.
 struct AnswerParts {
     bool exportBytes = false; // "export": the exported photo, for an accepted one
