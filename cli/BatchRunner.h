@@ -23,6 +23,9 @@ struct BatchOptions {
     MarkedPhotos marked = MarkedPhotos::Accept;
     bool prepare = false;                             // every photo prepared before its check
     std::optional<std::filesystem::path> preparedDir; // where the prepared JPEGs are kept
+    bool frame = false;                               // a distant face framed closer before its check
+    bool whiten = false;                              // a backdrop made white before its check
+    std::optional<std::filesystem::path> whitenedDir; // where the mended photos are kept
     Shard shard; // only these files are checked; output names stay those of the whole list
 };
 

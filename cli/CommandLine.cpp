@@ -133,6 +133,18 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         "Also keep the prepared JPEGs here (implies --prepare; created if "
         "missing; not inside a folder to check)");
     preparedDir->type_name("DIR")->check(rules.Takes(preparedDir, "a folder", NotEmpty));
+    app.add_flag("--whiten", options.whiten,
+                 "Make a backdrop that fails the background rule white before the check, where that can "
+                 "be done without touching the person (otherwise the photo keeps its own verdict and the "
+                 "result says why)");
+    app.add_flag("--frame", options.frame,
+                 "Cut a closer frame around a face too small for the face rules before the check "
+                 "(before --whiten and --prepare)");
+    auto* whitenedDir = app.add_option_function<std::string>(
+        "--whitened", [&](const std::string& text) { options.whitenedDir = PathFromText(text); },
+        "Also keep the framed or whitened photos that were checked here (implies --whiten; created if "
+        "missing; not inside a folder to check)");
+    whitenedDir->type_name("DIR")->check(rules.Takes(whitenedDir, "a folder", NotEmpty));
     std::string marked = "accept";
     auto* markedOption = app.add_option(
         "--marked", marked,
@@ -170,6 +182,7 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     }
     options.marked = marked == "recheck" ? MarkedPhotos::Recheck : MarkedPhotos::Accept;
     options.prepare = options.prepare || options.preparedDir;
+    options.whiten = options.whiten || options.whitenedDir;
     return command;
 }
 

@@ -8,11 +8,33 @@ namespace pravik {
 
 namespace {
 
-constexpr std::array<std::string_view, 19> kColumns = {
-    "file",        "verdict",          "message",          "bytes",       "width",
-    "height",      "channels",         "background_share", "face/x",      "face/y",
-    "face/width",  "face/height",      "crop/x",           "crop/y",      "crop/width",
-    "crop/height", "normalised_bytes", "export",           "explanation",
+constexpr std::array<std::string_view, 26> kColumns = {
+    "file",
+    "verdict",
+    "message",
+    "bytes",
+    "width",
+    "height",
+    "channels",
+    "background_share",
+    "face/x",
+    "face/y",
+    "face/width",
+    "face/height",
+    "crop/x",
+    "crop/y",
+    "crop/width",
+    "crop/height",
+    "normalised_bytes",
+    "export",
+    "explanation",
+    "framed/x",
+    "framed/y",
+    "framed/width",
+    "framed/height",
+    "whitened/changed_share",
+    "whiten_refused/reason",
+    "whitened_file",
 };
 
 std::string Quoted(const std::string& field)

@@ -106,7 +106,8 @@ std::optional<std::string> RefuseTable(const fs::path& table, const BatchOptions
         return "--csv: " + PathText(table) + " is a folder";
     for (const auto& [option, folder] : {std::pair{"--export", options.exportDir},
                                          {"--explain", options.explainDir},
-                                         {"--prepared", options.preparedDir}})
+                                         {"--prepared", options.preparedDir},
+                                         {"--whitened", options.whitenedDir}})
         if (folder && absolute == Absolute(*folder))
             return "--csv: " + PathText(table) + " is the folder of " + option;
     if (fs::exists(status) && !fs::is_regular_file(status))
@@ -136,8 +137,9 @@ std::optional<std::string> MakeFolder(const char* option, const std::optional<fs
 std::optional<std::string> RefuseOutputs(const CommandLine& command, const std::vector<fs::path>& photos)
 {
     const BatchOptions& options = command.options;
-    for (const auto& [option, folder] :
-         {std::pair{"--export", options.exportDir}, {"--prepared", options.preparedDir}})
+    for (const auto& [option, folder] : {std::pair{"--export", options.exportDir},
+                                         {"--prepared", options.preparedDir},
+                                         {"--whitened", options.whitenedDir}})
         if (folder) {
             if (auto refusal = RefuseFolder(option, *folder))
                 return refusal;
@@ -157,6 +159,8 @@ std::optional<std::string> MakeOutputFolders(const CommandLine& command)
     if (auto failure = MakeFolder("--export", command.options.exportDir))
         return failure;
     if (auto failure = MakeFolder("--prepared", command.options.preparedDir))
+        return failure;
+    if (auto failure = MakeFolder("--whitened", command.options.whitenedDir))
         return failure;
     return MakeFolder("--explain", command.options.explainDir);
 }

@@ -1,7 +1,7 @@
 #include "cli/PhotoJob.h"
 
 #include "check/CheckSequence.h"
-#include "check/PreparedCheck.h"
+#include "check/MendedCheck.h"
 #include "files/PathText.h"
 #include "report/CheckReport.h"
 #include "report/ExportWriter.h"
@@ -63,8 +63,8 @@ PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& o
     checkOptions.cascadePath = options.cascadePath;
     checkOptions.preloadedCascade = cascade;
     checkOptions.marked = options.marked;
-    const CheckResult result =
-        options.prepare ? RunPreparedCheck(file, checkOptions) : RunCheckSequence(file, checkOptions);
+    const CheckResult result = RunMendedCheck(
+        file, checkOptions, {.frame = options.frame, .whiten = options.whiten, .prepare = options.prepare});
 
     PhotoReport report;
     report.verdict = result.verdict;
@@ -74,6 +74,9 @@ PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& o
         if (options.preparedDir && result.prepared)
             WriteOutput(file, *options.preparedDir / PathFromText(outputStem + ".jpg"), result.prepared->jpeg,
                         options, "prepared_file", "prepared photo not kept in", report);
+        if (options.whitenedDir && result.mending && result.mending->Used())
+            WriteOutput(file, *options.whitenedDir / PathFromText(outputStem + ".jpg"), result.mending->jpeg,
+                        options, "whitened_file", "mended photo not kept in", report);
         if (options.exportDir && IsAccepted(result.verdict))
             Export(file, outputStem, options, result, report);
         if (options.explainDir)

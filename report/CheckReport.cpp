@@ -1,6 +1,7 @@
 #include "report/CheckReport.h"
 
 #include "check/RejectionDetails.h"
+#include "check/WhitenBackdrop.h"
 
 namespace pravik {
 
@@ -64,6 +65,17 @@ nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResul
                             {"width", prepared->size.width},
                             {"height", prepared->size.height},
                             {"quality", prepared->quality}};
+    if (const auto& mending = result.mending) {
+        if (mending->framed)
+            json["framed"] = RectJson(*mending->framed);
+        if (const auto& b = mending->backdrop)
+            json["whitened"] = {{"backdrop", {(*b)[2], (*b)[1], (*b)[0]}},
+                                {"changed_share", mending->changedShare}};
+        if (const auto& refused = mending->whitenRefused)
+            json["whiten_refused"] = {{"reason", WhitenRefusalName(refused->reason)},
+                                      {"message", WhitenRefusalMessage(refused->reason)},
+                                      {"details", WhitenRefusalDetails(*refused)}};
+    }
     return json;
 }
 
@@ -74,6 +86,12 @@ std::string CheckReportLine(const std::string& file, const CheckResult& result)
         line += '\t' + result.message.text;
     if (result.prepared)
         line += "\tprepared from " + std::to_string(result.prepared->originalBytes) + " bytes";
+    if (result.mending && result.mending->framed)
+        line += "\tframed";
+    if (result.mending && result.mending->backdrop)
+        line += "\twhitened";
+    if (result.mending && result.mending->whitenRefused)
+        line += "\tnot whitened: " + std::string(WhitenRefusalName(result.mending->whitenRefused->reason));
     return line;
 }
 
