@@ -26,6 +26,13 @@ double StrokeScale(int height)
     return height / 24.0;
 }
 
+// FreeType reads text up to its first NUL, and throws when nothing comes before it, leaking its
+// shaper's buffer each time: a name sent to the service may begin with one.
+std::string UpToNul(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 } // namespace
 
 namespace {
@@ -81,8 +88,11 @@ int TextPainter::Draw(cv::Mat& canvas, const std::string& text, cv::Point topLef
                       const cv::Scalar& colour)
 {
     if (m_font) {
-        m_font->putText(canvas, text, topLeft, height, colour, cv::FILLED, cv::LINE_AA, false);
-        return Width(text, height);
+        const std::string drawn = UpToNul(text);
+        if (drawn.empty())
+            return 0;
+        m_font->putText(canvas, drawn, topLeft, height, colour, cv::FILLED, cv::LINE_AA, false);
+        return Width(drawn, height);
     }
     if (!IsAscii(text))
         return 0;
@@ -94,8 +104,10 @@ int TextPainter::Draw(cv::Mat& canvas, const std::string& text, cv::Point topLef
 int TextPainter::Width(const std::string& text, int height)
 {
     int baseline = 0;
-    if (m_font)
-        return m_font->getTextSize(text, height, cv::FILLED, &baseline).width;
+    if (m_font) {
+        const std::string measured = UpToNul(text);
+        return measured.empty() ? 0 : m_font->getTextSize(measured, height, cv::FILLED, &baseline).width;
+    }
     if (!IsAscii(text))
         return 0;
     return cv::getTextSize(text, kStrokeFont, StrokeScale(height), 1, &baseline).width;

@@ -196,6 +196,16 @@ TEST_F(ExplanationImageTest, EachKindOfFailureGetsARedBannerAndItsMarks)
 
 // A file too large to be read has no picture: its length and the limit are drawn as two bars on
 // one scale, the file's as long as the panel allows.
+// A name sent to the service may hold any bytes; FreeType took one that begins with a NUL for no
+// text at all, threw and leaked on every such request.
+TEST_F(ExplanationImageTest, ANameThatBeginsWithANulIsDrawnWithoutIt)
+{
+    const Explained e = Explain(test::TestPhotograph("edge_toolarge_file_01.jpg"));
+    for (const std::string& name :
+         {std::string("\0", 1), std::string("\0photo.jpg", 10), std::string("照片\0x", 8)})
+        EXPECT_NO_THROW(DrawExplanation(e.result, e.visits, name));
+}
+
 TEST_F(ExplanationImageTest, ATooLargeFileIsDrawnAsItsLengthAgainstTheLimit)
 {
     const Explained e = Explain(test::TestPhotograph("edge_toolarge_file_01.jpg"));
