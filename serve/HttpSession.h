@@ -49,8 +49,10 @@ private:
     AnswerSink Sink();
     void Respond(Answer answer, bool close = false);
     void OnWritten(boost::beast::error_code error, bool close);
+    std::chrono::steady_clock::duration BodyTimeLeft() const;
     void LingerThenClose();
-    void Linger(std::size_t dropped);
+    void DropBody();
+    void DropRest();
     void CloseUnanswered(const char* reason);
     void Close();
 
@@ -61,8 +63,11 @@ private:
     boost::beast::flat_buffer m_buffer;
     std::optional<Parser> m_parser;
     std::array<char, 16 * 1024> m_part;
+    std::chrono::steady_clock::time_point m_bodyStarted;
+    std::size_t m_lingered = 0; // bytes dropped after the answer
     unsigned m_requests = 0;
-    bool m_busy = false; // from a request's headers to its answer
+    bool m_keepAlive = false; // as the request's headers ask
+    bool m_busy = false;      // from a request's headers to its answer
     bool m_draining = false;
     std::optional<boost::beast::http::response<boost::beast::http::empty_body>> m_continue;
     std::optional<Response> m_response;

@@ -18,10 +18,12 @@ namespace pravik {
 namespace session {
 
 inline constexpr std::size_t kHeaderLimit = 16 * 1024;
-// After an answer that leaves part of a request unread, what the client still sends is read and
-// dropped for a while, so that closing does not reset the connection under the answer.
+// A chunk's size line, its extensions and the trailer must fit in the read buffer, whose size is
+// bounded too, so that a line that never ends is refused instead of held.
+inline constexpr std::size_t kReadBufferLimit = 2 * kHeaderLimit;
+// How long a client that has been answered gets to take in the answer and close, when nothing
+// more of its request is expected.
 inline constexpr std::chrono::seconds kLingerTime{2};
-inline constexpr std::size_t kLingerBytes = 4 * 1024 * 1024;
 
 inline bool IsParseError(const boost::beast::error_code& error)
 {
@@ -37,7 +39,8 @@ HttpSession<Stream>::HttpSession(Stream stream, Service& service, Listener liste
     : m_stream(std::move(stream)),
       m_service(service),
       m_listener(listener),
-      m_handler(service, listener.admin)
+      m_handler(service, listener.admin),
+      m_buffer(session::kReadBufferLimit)
 {
 }
 
@@ -106,6 +109,9 @@ void HttpSession<Stream>::OnHeader(boost::beast::error_code error)
         return started ? CloseUnanswered("client_gone") : Close();
     m_busy = true;
     ++m_requests;
+    m_bodyStarted = std::chrono::steady_clock::now();
+    // Read before the body: its trailer, if any, has no say.
+    m_keepAlive = !error && m_parser->get().keep_alive();
     std::optional<std::uint64_t> declared;
     if (const auto length = m_parser->content_length())
         declared = *length;
@@ -142,8 +148,9 @@ AnswerSink HttpSession<Stream>::Sink()
 template <class Stream>
 void HttpSession<Stream>::ReadBody()
 {
-    // One deadline for the whole body: a client that sends a byte a second is cut off.
-    Ops::Deadline(m_stream, m_service.options.bodyTimeout);
+    // One deadline for the whole body, longer for a longer one: a client that sends a byte a second
+    // is cut off.
+    Ops::Deadline(m_stream, BodyTimeLeft());
     ReadBodyPart();
 }
 
@@ -169,12 +176,17 @@ void HttpSession<Stream>::OnBodyPart(boost::beast::error_code error)
         error = {};
     if (error == boost::beast::error::timeout)
         return CloseUnanswered("body_timeout");
-    if (error && session::IsParseError(error))
+    if (error && session::IsParseError(error)) {
+        m_parser.reset(); // no more of the body can be told apart from what follows it
         return Respond(ErrorAnswer(400, "malformed body: " + error.message()), true);
+    }
     if (error)
         return CloseUnanswered("client_gone");
     if (auto step = m_handler.OnBodyPart(m_part.data(), m_part.size() - m_parser->get().body().size, Sink()))
         return Follow(std::move(*step));
+    // A body of no declared length earns its time as it comes.
+    if (!m_parser->content_length())
+        Ops::Deadline(m_stream, BodyTimeLeft());
     ReadBodyPart();
 }
 
@@ -182,7 +194,7 @@ template <class Stream>
 void HttpSession<Stream>::Respond(Answer answer, bool close)
 {
     const bool keepAlive = !close && !m_draining && m_parser && m_parser->is_header_done()
-                           && m_parser->is_done() && m_parser->get().keep_alive()
+                           && m_parser->is_done() && m_keepAlive
                            && m_requests < m_service.options.keepAliveRequests;
     m_response.emplace(m_handler.Finish(std::move(answer), keepAlive));
     Ops::Deadline(m_stream, m_service.options.bodyTimeout);
@@ -206,24 +218,69 @@ void HttpSession<Stream>::OnWritten(boost::beast::error_code error, bool close)
 }
 
 template <class Stream>
+std::chrono::steady_clock::duration HttpSession<Stream>::BodyTimeLeft() const
+{
+    const auto end = m_bodyStarted + m_handler.BodyAllowance();
+    return std::max<std::chrono::steady_clock::duration>(end - std::chrono::steady_clock::now(),
+                                                         std::chrono::milliseconds(1));
+}
+
+// Closing with bytes unread resets the connection, and a reset loses the answer that the client
+// has not read yet: a browser still sending its photo would see a network error instead of the
+// verdict. So the sending side is closed first, and what the client still sends is read and
+// dropped, the rest of its body within the body's deadline and up to --max-prepare-body bytes,
+// anything else for a moment, before the connection closes.
+template <class Stream>
 void HttpSession<Stream>::LingerThenClose()
 {
-    if (m_draining || (m_parser && m_parser->is_done()))
-        return Close();
     Ops::ShutdownSend(m_stream);
-    Ops::Deadline(m_stream, session::kLingerTime);
-    Linger(0);
+    m_lingered = 0;
+    // Answered, it may make room for a new connection.
+    m_listener.connections.EnterHeaders(this);
+    const bool bodyLeft = !m_draining && m_parser && m_parser->is_header_done() && !m_parser->is_done();
+    if (!bodyLeft) {
+        Ops::Deadline(m_stream, session::kLingerTime);
+        return DropRest();
+    }
+    Ops::Deadline(m_stream, BodyTimeLeft());
+    DropBody();
 }
 
 template <class Stream>
-void HttpSession<Stream>::Linger(std::size_t dropped)
+void HttpSession<Stream>::DropBody()
+{
+    if (m_parser->is_done()) {
+        Ops::Deadline(m_stream, session::kLingerTime);
+        return DropRest();
+    }
+    m_parser->get().body().data = m_part.data();
+    m_parser->get().body().size = m_part.size();
+    boost::beast::http::async_read(
+        m_stream, m_buffer, *m_parser,
+        [self = this->shared_from_this()](boost::beast::error_code error, std::size_t) {
+            if (error == boost::beast::http::error::need_buffer)
+                error = {};
+            self->m_lingered += self->m_part.size() - self->m_parser->get().body().size;
+            if (self->m_lingered > self->m_service.options.maxPrepareBody)
+                return self->Close();
+            if (error && session::IsParseError(error))
+                return self->DropRest();
+            if (error)
+                return self->Close();
+            self->DropBody();
+        });
+}
+
+template <class Stream>
+void HttpSession<Stream>::DropRest()
 {
     m_stream.async_read_some(
         boost::asio::buffer(m_part),
-        [self = this->shared_from_this(), dropped](boost::beast::error_code error, std::size_t got) {
-            if (error || dropped + got >= session::kLingerBytes)
+        [self = this->shared_from_this()](boost::beast::error_code error, std::size_t got) {
+            self->m_lingered += got;
+            if (error || self->m_lingered > self->m_service.options.maxPrepareBody)
                 return self->Close();
-            self->Linger(dropped + got);
+            self->DropRest();
         });
 }
 

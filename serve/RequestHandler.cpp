@@ -30,6 +30,8 @@ void RequestHandler::AwaitRequest()
     m_facts = {};
     m_decision = {};
     m_contentType.clear();
+    m_declared.reset();
+    m_countingToEnd = false;
     m_body = BoundedBody(0);
     m_bodyLength = 0;
     m_started = std::chrono::steady_clock::now();
@@ -70,8 +72,18 @@ NextStep RequestHandler::OnHeader(const ParsedHeader& read, const AnswerSink& si
         m_preparedBody.emplace(std::move(*hold));
     }
     m_contentType = request[http::field::content_type];
+    m_declared = read.contentLength;
     m_body = BoundedBody(m_decision.hold);
     return ReadRequestBody{m_decision.sendContinue};
+}
+
+std::chrono::steady_clock::duration RequestHandler::BodyAllowance() const
+{
+    const std::uint64_t bytes = std::max<std::uint64_t>(m_declared.value_or(0), m_body.Length());
+    const double seconds = static_cast<double>(bytes) / static_cast<double>(m_service.options.minBodyRate);
+    return m_service.options.bodyTimeout
+           + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(seconds));
 }
 
 std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t size, const AnswerSink& sink)
@@ -80,6 +92,14 @@ std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t
     m_bodyLength = m_body.Length();
     if (m_body.Length() < m_decision.limit)
         return std::nullopt;
+    if (m_decision.limitIsSizeRule && !m_declared) {
+        // A chunked body says its length only at its end: the size verdict waits for it, so that its
+        // figures are true, holding nothing more meanwhile.
+        m_countingToEnd = true;
+        m_decision.limitIsSizeRule = false;
+        m_decision.limit = std::uint64_t{m_service.options.maxPrepareBody} + 1;
+        return std::nullopt;
+    }
     if (m_decision.limitIsSizeRule)
         return GiveSizeVerdict(m_body.Length(), sink);
     return AnswerNow{
@@ -88,6 +108,8 @@ std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t
 
 NextStep RequestHandler::OnBodyRead(const AnswerSink& sink)
 {
+    if (m_countingToEnd)
+        return GiveSizeVerdict(m_body.Length(), sink);
     return Dispatch(sink);
 }
 

@@ -54,6 +54,8 @@ public:
     // A new request's headers are awaited; the clock of the first byte starts.
     void AwaitRequest();
     NextStep OnHeader(const ParsedHeader& read, const AnswerSink& sink);
+    // The time the body of the request may take, from its first byte: longer for a longer one.
+    std::chrono::steady_clock::duration BodyAllowance() const;
     // A part of the body; an answer once the body is over its limit.
     std::optional<NextStep> OnBodyPart(const char* data, std::size_t size, const AnswerSink& sink);
     NextStep OnBodyRead(const AnswerSink& sink);
@@ -77,6 +79,8 @@ private:
     bool m_whiten = false;
     HeaderDecision m_decision;
     std::string m_contentType;
+    std::optional<std::uint64_t> m_declared; // the body's Content-Length
+    bool m_countingToEnd = false; // a chunked photo over the size rule, read to its end for its length
     BoundedBody m_body;
     std::size_t m_bodyLength = 0; // of the request being answered, for the log
     std::optional<PreparedBodies::Hold> m_preparedBody;

@@ -31,6 +31,9 @@ struct ServeOptions {
     // From the first byte of a request (or the end of the last one) to its last header line.
     std::chrono::milliseconds headerTimeout{10'000};
     std::chrono::milliseconds bodyTimeout{30'000};
+    // A body's deadline grows by a second for so many bytes of it: a phone's photo on a slow uplink
+    // gets the time it needs, a trickle does not.
+    std::size_t minBodyRate = 32 * 1024;
     std::chrono::milliseconds drainTimeout{25'000};
     std::vector<std::string> allowOrigins; // that may read the answers from a page of theirs
     std::filesystem::path cascadePath;

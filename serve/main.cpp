@@ -80,6 +80,10 @@ int main(int argc, char** argv)
     app.add_option("--body-timeout", bodyTimeout, "Seconds for a request's body, and for sending the answer")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    app.add_option("--min-body-rate", options.minBodyRate,
+                   "Bytes a second a body must keep up: its deadline grows by a second for each so many")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--drain-timeout", drainTimeout, "Seconds that requests in flight get after SIGTERM")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

@@ -83,18 +83,22 @@ TEST_F(ServeUploadsTest, ALengthOverTheSizeRuleGetsTheSizeVerdictUnread)
         EXPECT_TRUE(connection.ClosedByPeer(3s));
     }
 
-    // A chunked photo as soon as it passes the rule, with the rest still to come.
+    // A chunked photo says its length at its end, which its figures wait for, holding none of it.
     test::RawConnection chunked(Port());
     const std::string chunk(16 * 1024, 'x');
     chunked.Send("POST /v1/check HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
     std::ostringstream chunks;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 7; ++i)
         chunks << std::hex << chunk.size() << "\r\n" << chunk << "\r\n";
     chunked.Send(chunks.str());
+    EXPECT_EQ(chunked.ReadToClose(500ms), "");
+    chunked.Send("0\r\n\r\n");
     const auto replies = test::ParseReplies(chunked.ReadToClose(5s));
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(Json(replies[0].body())["verdict"], "size");
-    EXPECT_GE(Json(replies[0].body())["bytes"], 31744);
+    const auto json = Json(replies[0].body());
+    EXPECT_EQ(json["verdict"], "size");
+    EXPECT_EQ(json["bytes"], 7 * chunk.size());
+    EXPECT_NE(json["details"].get<std::string>().find("需至少减少 82945 字节"), std::string::npos) << json;
 }
 
 TEST_F(ServeUploadsTest, AFormFileNameIsTheBytesTheClientSent)
