@@ -18,6 +18,7 @@ struct Answer {
     std::optional<std::string> verdict; // the check's verdict, for the Pravik-Verdict header and the log
     std::vector<std::pair<std::string, std::string>> headers; // more, for this answer alone
     std::vector<std::string> decoderMessages;                 // for the log
+    bool close = false; // the connection ends with this answer: the request was malformed
 };
 
 // The JSON that pravik-check --json prints for the photo, `file` the uploaded name or null, with

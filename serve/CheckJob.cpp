@@ -4,6 +4,7 @@
 #include "check/MendedCheck.h"
 #include "check/PhotoRules.h"
 #include "serve/PhotoUpload.h"
+#include "serve/RequestLog.h"
 
 #include <thread>
 
@@ -16,8 +17,11 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         if (options.checkDelay.count() > 0)
             std::this_thread::sleep_for(options.checkDelay);
         auto upload = ReadUpload(contentType, std::move(body));
-        if (auto* refusal = std::get_if<UploadRefusal>(&upload))
-            return ErrorAnswer(refusal->status, refusal->error);
+        if (auto* refusal = std::get_if<UploadRefusal>(&upload)) {
+            Answer answer = ErrorAnswer(refusal->status, refusal->error);
+            answer.close = refusal->status == 400;
+            return answer;
+        }
         const UploadedPhoto& photo = std::get<UploadedPhoto>(upload);
         if (options.inspectPhoto)
             options.inspectPhoto(photo.bytes);
@@ -38,7 +42,9 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         answer.decoderMessages = messages.Take();
         return answer;
     } catch (const std::exception& error) { // std::bad_alloc
-        return ErrorAnswer(500, error.what());
+        // What failed inside is for the log: it may name the server's own files.
+        LogEvent(stderr, "internal error", error.what());
+        return ErrorAnswer(500, "internal error");
     }
 }
 

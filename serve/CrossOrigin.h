@@ -16,6 +16,10 @@ namespace pravik {
 // of `allowed` (or "*" is), otherwise none.
 std::optional<std::string> AllowedOrigin(const std::vector<std::string>& allowed, std::string_view origin);
 
+// An origin as a browser sends it in Origin: "http" or "https", "://", a host in lower case (a name,
+// an IPv4 address or an IPv6 one in brackets) and a port other than the scheme's own; nothing more.
+bool IsOrigin(std::string_view text);
+
 // An OPTIONS request that a browser sends before a cross-origin request it may not send unasked.
 bool IsPreflight(const boost::beast::http::request_header<>& header);
 

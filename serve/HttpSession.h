@@ -41,6 +41,7 @@ private:
     using Ops = StreamOps<Stream>;
 
     void ReadHeader();
+    void SkipEmptyLines();
     void OnHeader(boost::beast::error_code error);
     void ReadBody();
     void ReadBodyPart();

@@ -91,10 +91,32 @@ void HttpSession<Stream>::ReadHeader()
     m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     // One deadline for the whole header, however slowly it trickles in.
     Ops::Deadline(m_stream, m_service.options.headerTimeout);
-    http::async_read_header(m_stream, m_buffer, *m_parser,
-                            [self = this->shared_from_this()](boost::beast::error_code error, std::size_t) {
-                                self->OnHeader(error);
-                            });
+    SkipEmptyLines();
+}
+
+// RFC 9112 §2.2: empty lines before a request line are ignored, within the header's deadline.
+template <class Stream>
+void HttpSession<Stream>::SkipEmptyLines()
+{
+    const auto* bytes = static_cast<const char*>(m_buffer.data().data());
+    std::size_t empty = 0;
+    while (empty < m_buffer.size() && (bytes[empty] == '\r' || bytes[empty] == '\n'))
+        ++empty;
+    m_buffer.consume(empty);
+    if (m_buffer.size() > 0)
+        return boost::beast::http::async_read_header(
+            m_stream, m_buffer, *m_parser,
+            [self = this->shared_from_this()](boost::beast::error_code error, std::size_t) {
+                self->OnHeader(error);
+            });
+    m_stream.async_read_some(
+        m_buffer.prepare(session::kHeaderLimit),
+        [self = this->shared_from_this()](boost::beast::error_code error, std::size_t got) {
+            self->m_buffer.commit(got);
+            if (error)
+                return self->OnHeader(error);
+            self->SkipEmptyLines();
+        });
 }
 
 template <class Stream>
@@ -193,7 +215,7 @@ void HttpSession<Stream>::OnBodyPart(boost::beast::error_code error)
 template <class Stream>
 void HttpSession<Stream>::Respond(Answer answer, bool close)
 {
-    const bool keepAlive = !close && !m_draining && m_parser && m_parser->is_header_done()
+    const bool keepAlive = !close && !answer.close && !m_draining && m_parser && m_parser->is_header_done()
                            && m_parser->is_done() && m_keepAlive
                            && m_requests < m_service.options.keepAliveRequests;
     m_response.emplace(m_handler.Finish(std::move(answer), keepAlive));

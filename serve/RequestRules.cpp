@@ -6,6 +6,8 @@
 
 #include <boost/beast/core/string.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace pravik {
@@ -68,6 +70,30 @@ std::optional<HeaderDecision> JudgeFraming(const FramedHeader& request)
     return std::nullopt;
 }
 
+// RFC 9110 §7.2: uri-host [ ":" port ], a name of RFC 3986's characters or an IP literal.
+bool IsHostField(std::string_view value)
+{
+    const auto bracket = value.rfind(']');
+    const auto colon = value.rfind(':');
+    const bool hasPort =
+        colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket);
+    const std::string_view host = value.substr(0, hasPort ? colon : value.size());
+    const std::string_view port = hasPort ? value.substr(colon + 1) : std::string_view();
+    if (!std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    if (host.starts_with('[')) {
+        return host.size() > 2 && host.back() == ']'
+               && std::all_of(host.begin() + 1, host.end() - 1, [](char c) {
+                      return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+                  });
+    }
+    constexpr std::string_view kSubDelims = "!$&'()*+,;=";
+    return std::all_of(host.begin(), host.end(), [&](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~'
+               || c == '%' || kSubDelims.find(c) != std::string_view::npos;
+    });
+}
+
 bool MethodFits(Route route, http::verb method)
 {
     if (TakesPost(route))
@@ -126,6 +152,8 @@ HeaderDecision JudgeHeader(const FramedHeader& request, const ServeOptions& opti
     const std::size_t hosts = header.count(http::field::host);
     if (hosts > 1 || (hosts == 0 && header.version() >= 11))
         return Refuse(400, hosts > 1 ? "more than one Host header" : "no Host header");
+    if (!IsHostField(header[http::field::host]))
+        return Refuse(400, "the Host header is not a host and port");
     if (header.target().size() > kMaxTargetLength)
         return Refuse(414,
                       "the request target is longer than " + std::to_string(kMaxTargetLength) + " bytes");

@@ -1,5 +1,6 @@
 // pravik-serve: the photo check as a stateless HTTP service for sign-up sites.
 #include "files/ProgramDirectory.h"
+#include "serve/CrossOrigin.h"
 #include "serve/ListenAddress.h"
 #include "serve/RequestLog.h"
 #include "serve/Server.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     app.add_option("--max-prepare-body", options.maxPrepareBody,
                    "Largest request body read for a photo sent with ?prepare=1, in bytes")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(std::size_t{1}, pravik::kMaxPrepareBytes));
     app.add_option("--max-connections", options.maxConnections, "Client connections open at once")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
@@ -68,9 +69,19 @@ int main(int argc, char** argv)
                    "Connections open at once from one client address")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    const CLI::Validator origin(
+        [](std::string& text) {
+            return text == "*" || pravik::IsOrigin(text)
+                       ? std::string()
+                       : "expected an origin as a browser sends it, a scheme, a host and a port alone "
+                         "(https://site.example, http://localhost:8080), got "
+                             + text;
+        },
+        "ORIGIN");
     app.add_option("--allow-origin", options.allowOrigins,
                    "An origin (https://site.example) whose pages may read the answers; repeatable")
-        ->type_name("ORIGIN");
+        ->type_name("ORIGIN")
+        ->check(origin);
     app.add_option("--keep-alive-requests", options.keepAliveRequests, "Requests served on one connection")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

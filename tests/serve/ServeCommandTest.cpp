@@ -1,4 +1,5 @@
 // The program's options: listen addresses, bad values, an address already taken.
+#include "serve/CrossOrigin.h"
 #include "serve/ListenAddress.h"
 #include "tests/serve/ServeProcess.h"
 
@@ -38,6 +39,19 @@ TEST(ListenAddressTest, TakesAnAddressAndAPortAndNothingElse)
     }
 }
 
+TEST(OriginTest, IsWhatABrowserSendsInOrigin)
+{
+    for (const char* origin : {"https://site.example", "http://localhost:8080", "https://[::1]:8443",
+                               "http://127.0.0.1:3000", "https://a-b.example"})
+        EXPECT_TRUE(IsOrigin(origin)) << origin;
+    for (const char* other :
+         {"https://site.example/", "site.example", "https://*.example", "null", "https://Site.example",
+          "https://site.example:443", "http://site.example:80", "https://site.example:", "https://:8080",
+          "ftp://site.example", "https://site.example/path", "https://user@site.example", "https://[::1",
+          "https://site.example:99999", ""})
+        EXPECT_FALSE(IsOrigin(other)) << other;
+}
+
 int ServeStatus(const std::string& arguments)
 {
     const std::string command =
@@ -48,9 +62,11 @@ int ServeStatus(const std::string& arguments)
 
 TEST(ServeCommandTest, BadOptionsAreUsageErrorsAndATakenAddressFails)
 {
-    for (const char* bad : {"--listen nowhere", "--listen 127.0.0.1:99999", "--workers 0", "--queue -1",
-                            "--marked maybe", "--body-timeout 0", "--no-such-option", "stray",
-                            "--admin-listen nowhere", "--max-client-connections 0"})
+    for (const char* bad :
+         {"--listen nowhere", "--listen 127.0.0.1:99999", "--workers 0", "--queue -1", "--marked maybe",
+          "--body-timeout 0", "--no-such-option", "stray", "--admin-listen nowhere",
+          "--max-client-connections 0", "--max-prepare-body 41943041", "--allow-origin https://site.example/",
+          "--allow-origin null"})
         EXPECT_EQ(ServeStatus(bad), 2) << bad;
     EXPECT_EQ(ServeStatus("--help"), 0);
 

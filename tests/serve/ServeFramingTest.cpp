@@ -127,6 +127,11 @@ TEST_F(ServeFramingTest, TargetsHostAndInterimAnswersFollowTheRfc)
         {"HTTP/1.1 without Host", "GET /healthz HTTP/1.1\r\n\r\n", 400},
         {"two Hosts", "GET /healthz HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
         {"HTTP/1.0 without Host", "GET /healthz HTTP/1.0\r\n\r\n", 200},
+        {"empty lines first", "\r\n\r\nGET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 200},
+        {"a Host with a space", "GET /healthz HTTP/1.1\r\nHost: a b\r\n\r\n", 400},
+        {"a Host with a path", "GET /healthz HTTP/1.1\r\nHost: a/b\r\n\r\n", 400},
+        {"a Host with a port", "GET /healthz HTTP/1.1\r\nHost: x:8080\r\n\r\n", 200},
+        {"an IPv6 Host", "GET /healthz HTTP/1.1\r\nHost: [::1]:8080\r\n\r\n", 200},
         {"a 10 KB target", "GET /healthz?" + std::string(10 * 1024, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
          414},
         {"a 20 KB target", "GET /healthz?" + std::string(20 * 1024, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
@@ -168,6 +173,19 @@ TEST_F(ServeFramingTest, ABadChunkGetsAJson400ThenTheConnectionCloses)
     EXPECT_EQ(replies[0].result_int(), 400);
     EXPECT_EQ(replies[0][http::field::content_type], "application/json");
     EXPECT_TRUE(nlohmann::json::parse(replies[0].body()).contains("error"));
+}
+
+TEST_F(ServeFramingTest, AMalformedFormGetsA400ThenTheConnectionCloses)
+{
+    const std::string form = "--b\r\nContent-Disposition: form-data; name=\"photo\"\r\n\r\nx"; // never ends
+    const std::string answers =
+        Exchange("POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                 "Content-Length: "
+                 + std::to_string(form.size()) + "\r\n\r\n" + form + kHidden);
+    const auto replies = test::ParseReplies(answers);
+    ASSERT_EQ(replies.size(), 1u) << answers;
+    EXPECT_EQ(replies[0].result_int(), 400);
+    EXPECT_FALSE(replies[0].keep_alive());
 }
 
 TEST_F(ServeFramingTest, ConnectionsClosedWithoutAnAnswerAreCountedApartByReason)
