@@ -11,7 +11,7 @@ packages_build=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   libboost-dev libsystemd-dev
-  help2man
+  help2man ccache
 )
 
 # Running the window: its platform plugins, Qt's Chinese translations and the Chinese font.
@@ -22,7 +22,7 @@ packages_window=(
 
 # Running the tests, beyond what building them needs: what a bare Debian (debootstrap's minbase)
 # lacks, the checks, the packages' checks and fresh systems, Slurm, the Kubernetes validator (npm),
-# the service's flood benchmark and the release's checks.
+# the service's flood benchmark and the release's checks (diffoscope shows what differs).
 packages_tests=(
   git ca-certificates procps xz-utils file time curl
   python3 python3-jsonschema
@@ -32,6 +32,7 @@ packages_tests=(
   debootstrap systemd-container
   slurm-wlm munge
   npm
+  diffoscope-minimal
   wrk lua5.1
 )
 

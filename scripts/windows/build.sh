@@ -6,7 +6,8 @@ cd "$(dirname "$0")/../.."
 bash scripts/windows/setup.sh
 prefix=$(bash scripts/windows/deps.sh | tail -n 1)
 build=${PRAVIK_WINDOWS_BUILD_DIR:-build-windows}
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW-w64.cmake" \
+source scripts/lib/compiler-cache.sh
+cmake -S . -B "$build" -G Ninja "${compiler_cache[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/MinGW-w64.cmake" \
   -DPRAVIK_WINDOWS_PREFIX="$prefix" -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPRAVIK_BUILD_BENCH=OFF "$@"
 cmake --build "$build" -j "${PRAVIK_JOBS:-6}"
