@@ -9,7 +9,7 @@ Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn)
 {
     if (route == Route::OpenApi)
         return {.contentType = "application/json", .body = std::string(*EmbeddedFile("openapi.json"))};
-    const PageFile* file = PageFileAt(path);
+    const auto file = PageFileAt(path);
     const auto bytes = file ? EmbeddedFile(file->name) : std::nullopt;
     if (!bytes || !pageOn)
         return ErrorAnswer(404, "no such path");
