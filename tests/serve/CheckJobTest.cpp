@@ -18,8 +18,7 @@ TEST(CheckJobTest, AFailureInsideIsLoggedAndTheClientGetsAPlain500)
     BoundedBody body(16);
     body.Append("photo", 5);
     testing::internal::CaptureStderr();
-    const Answer answer =
-        RunCheckJob(Route::Check, "image/jpeg", std::move(body), false, {}, options, nullptr);
+    const Answer answer = RunCheckJob(Route::Check, "image/jpeg", std::move(body), {}, {}, options, nullptr);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(nlohmann::json::parse(answer.body), nlohmann::json({{"error", "internal error"}}));
