@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds OpenCV 4.6 from Debian's source package as static libraries with only what Pravik uses:
 # core, imgproc, imgcodecs (JPEG, PNG, WebP, TIFF and the built-in formats), objdetect and the
-# contrib freetype module. Serves both the Windows cross build and a native Linux one.
+# contrib freetype module. Serves the Windows and the browser cross builds and a native Linux one.
 #
-#   opencv.sh --prefix DIR [--toolchain FILE] [--work DIR] [--jobs N]
+#   opencv.sh --prefix DIR [--toolchain FILE] [--work DIR] [--jobs N] [-- CMAKE_ARGS...]
+#
+# CMAKE_ARGS come last and so replace the defaults they name (the browser's module list and CPU
+# baseline, say).
 #
 # The image libraries, FreeType and HarfBuzz are found where the toolchain (or, natively, the
 # system) has them; nothing is downloaded besides the source package.
@@ -15,6 +18,7 @@ opencv_version=4.6.0+dfsg-12
 prefix="" toolchain="" work="" jobs=${PRAVIK_JOBS:-6}
 while [ $# -gt 0 ]; do
   case $1 in
+    --) shift; break ;;
     --prefix) prefix=$2; shift 2 ;;
     --toolchain) toolchain=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
@@ -53,6 +57,6 @@ cmake_args=(-G Ninja -S "$src" -B "$work/opencv-build"
 )
 [ -n "$toolchain" ] && cmake_args+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DCMAKE_PROJECT_OpenCV_INCLUDE="$here/opencv-pkgconfig.cmake")
-cmake "${cmake_args[@]}"
+cmake "${cmake_args[@]}" "$@"
 cmake --build "$work/opencv-build" -j "$jobs"
 cmake --install "$work/opencv-build"
