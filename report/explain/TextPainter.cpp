@@ -1,12 +1,8 @@
 #include "report/explain/TextPainter.h"
 
-#include "files/ChineseFont.h"
-#include "files/LibraryFileName.h"
-
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -24,13 +20,6 @@ bool IsAscii(const std::string& text)
 double StrokeScale(int height)
 {
     return height / 24.0;
-}
-
-// FreeType reads text up to its first NUL, and throws when nothing comes before it, leaking its
-// shaper's buffer each time: a name sent to the service may begin with one.
-std::string UpToNul(const std::string& text)
-{
-    return text.substr(0, text.find('\0'));
 }
 
 } // namespace
@@ -71,28 +60,14 @@ void TextPainter::Return::operator()(TextPainter* painter) const
     pool.idle.push_back(painter);
 }
 
-TextPainter::TextPainter()
-{
-    const std::filesystem::path font = ChineseFontFile();
-    if (font.empty())
-        return;
-    try {
-        m_font = cv::freetype::createFreeType2();
-        m_font->loadFontData(LibraryFileName(font), 0);
-    } catch (const cv::Exception&) {
-        m_font.reset();
-    }
-}
+TextPainter::TextPainter() : m_font(LoadChineseFont()) { }
 
 int TextPainter::Draw(cv::Mat& canvas, const std::string& text, cv::Point topLeft, int height,
                       const cv::Scalar& colour)
 {
     if (m_font) {
-        const std::string drawn = UpToNul(text);
-        if (drawn.empty())
-            return 0;
-        m_font->putText(canvas, drawn, topLeft, height, colour, cv::FILLED, cv::LINE_AA, false);
-        return Width(drawn, height);
+        m_font->Draw(canvas, text, topLeft, height, colour);
+        return Width(text, height);
     }
     if (!IsAscii(text))
         return 0;
@@ -103,13 +78,11 @@ int TextPainter::Draw(cv::Mat& canvas, const std::string& text, cv::Point topLef
 
 int TextPainter::Width(const std::string& text, int height)
 {
-    int baseline = 0;
-    if (m_font) {
-        const std::string measured = UpToNul(text);
-        return measured.empty() ? 0 : m_font->getTextSize(measured, height, cv::FILLED, &baseline).width;
-    }
+    if (m_font)
+        return m_font->Width(text, height);
     if (!IsAscii(text))
         return 0;
+    int baseline = 0;
     return cv::getTextSize(text, kStrokeFont, StrokeScale(height), 1, &baseline).width;
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "report/explain/TextFont.h"
+
 #include <opencv2/core.hpp>
-#include <opencv2/freetype.hpp>
 
 #include <memory>
 #include <string>
 
 namespace pravik {
 
-// Draws UTF-8 text on explanation images. Chinese needs the WenQuanYi font through FreeType;
-// without the font, only ASCII is drawn, in OpenCV's own stroke font.
+// Draws UTF-8 text on explanation images. Chinese needs the system's Chinese font; without it,
+// only ASCII is drawn, in OpenCV's own stroke font.
 class TextPainter {
 public:
     struct Return {
@@ -17,12 +18,12 @@ public:
     };
     using Lease = std::unique_ptr<TextPainter, Return>;
 
-    // FreeType objects are not safe to share, so each drawing borrows a painter of its own, which
+    // Font engines are not safe to share, so each drawing borrows a painter of its own, which
     // goes back to a pool for the next one. The pool lives as long as the process: a painter is
     // never destroyed as a thread ends or the program exits, where the runtime may have gone.
     static Lease Borrow();
 
-    bool DrawsChinese() const { return !m_font.empty(); }
+    bool DrawsChinese() const { return m_font != nullptr; }
     // Draws `text` `height` pixels tall with its top-left corner at `topLeft`; returns its width.
     // Text the painter cannot draw is skipped and measures 0.
     int Draw(cv::Mat& canvas, const std::string& text, cv::Point topLeft, int height,
@@ -31,7 +32,7 @@ public:
 
 private:
     TextPainter();
-    cv::Ptr<cv::freetype::FreeType2> m_font;
+    std::unique_ptr<TextFont> m_font;
 };
 
 } // namespace pravik
