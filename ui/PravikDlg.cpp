@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -84,6 +85,7 @@ void CPravikDlg::CheckPhoto(const QString& path)
 {
     EnableSave(false);
     ResetPreview();
+    m_photoFolder = QFileInfo(path).absolutePath();
     CheckStep step = m_workflow.Check(LocalPath(path));
     if (step.photo)
         m_pPhoto = *step.photo;
@@ -95,7 +97,7 @@ void CPravikDlg::CheckPhoto(const QString& path)
 
 void CPravikDlg::OnBnClickedSavePhoto()
 {
-    auto target = m_prompts.AskSavePath(this);
+    auto target = m_prompts.AskSavePath(this, m_photoFolder);
     if (!target)
         return;
     ExportStep step = m_workflow.Export(LocalPath(*target));

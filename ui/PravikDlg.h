@@ -52,7 +52,8 @@ private:
 
     Prompts& m_prompts;
     PhotoWorkflow m_workflow;
-    cv::Mat m_pPhoto; // the photo as last loaded; empty when none
+    cv::Mat m_pPhoto;      // the photo as last loaded; empty when none
+    QString m_photoFolder; // where the last photo was opened from, for the save dialog
     QIcon m_hIcon;
     Artwork m_background;
     PreviewArea* m_preview;

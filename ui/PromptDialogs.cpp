@@ -58,9 +58,11 @@ std::unique_ptr<QFileDialog> MakeOpenPhotoDialog(QWidget* owner)
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> MakeSavePhotoDialog(QWidget* owner)
+std::unique_ptr<QFileDialog> MakeSavePhotoDialog(QWidget* owner, const QString& folder)
 {
     auto dialog = MakePhotoDialog(owner);
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("JPG"));

@@ -21,6 +21,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind,
                                             const QString& details = {});
 std::unique_ptr<QMessageBox> MakeExitQuestion(QWidget* owner);
 std::unique_ptr<QFileDialog> MakeOpenPhotoDialog(QWidget* owner);
-std::unique_ptr<QFileDialog> MakeSavePhotoDialog(QWidget* owner);
+// The save dialog starts in `folder` when it is given, not in the working folder: the program's own
+// when started from a shortcut, where a photo would then be saved unseen.
+std::unique_ptr<QFileDialog> MakeSavePhotoDialog(QWidget* owner, const QString& folder = {});
 
 } // namespace pravik

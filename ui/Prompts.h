@@ -17,8 +17,8 @@ public:
 
     // The photo file to check; nothing when the user cancels.
     virtual std::optional<QString> AskOpenPath(QWidget* owner) = 0;
-    // Where to export; nothing when the user cancels.
-    virtual std::optional<QString> AskSavePath(QWidget* owner) = 0;
+    // Where to export, starting in `folder` (the opened photo's); nothing when the user cancels.
+    virtual std::optional<QString> AskSavePath(QWidget* owner, const QString& folder) = 0;
     // `details`, when not empty, goes into the box's "show details" part.
     virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
                              const QString& details) = 0;

@@ -23,9 +23,9 @@ std::optional<QString> QtPrompts::AskOpenPath(QWidget* owner)
     return ChosenFile(*MakeOpenPhotoDialog(owner));
 }
 
-std::optional<QString> QtPrompts::AskSavePath(QWidget* owner)
+std::optional<QString> QtPrompts::AskSavePath(QWidget* owner, const QString& folder)
 {
-    return ChosenFile(*MakeSavePhotoDialog(owner));
+    return ChosenFile(*MakeSavePhotoDialog(owner, folder));
 }
 
 void QtPrompts::ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details)

@@ -8,7 +8,7 @@ namespace pravik {
 class QtPrompts : public Prompts {
 public:
     std::optional<QString> AskOpenPath(QWidget* owner) override;
-    std::optional<QString> AskSavePath(QWidget* owner) override;
+    std::optional<QString> AskSavePath(QWidget* owner, const QString& folder) override;
     void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
                      const QString& details) override;
     bool ConfirmExit(QWidget* owner) override;

@@ -55,6 +55,7 @@ find "$stage" "$build/setup/licence.txt" -exec touch -h -d "@$SOURCE_DATE_EPOCH"
 
 out=$build/Pravik-$version-setup.exe
 makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$out" -DLICENSE="$build/setup/licence.txt" \
+  -DICON="$build/pravik.ico" \
   "-X!addincludedir $build/setup" "$root/scripts/windows/pravik.nsi" >&2
 # Its bill of materials beside it, validated.
 /usr/bin/python3 scripts/release/sbom.py "$out" "$(basename "$out")" "$version" application \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build and its tests: builds (scripts/windows/build.sh), runs the test programs under
 # wine, compares pravik-check.exe with the Linux build in ${PRAVIK_BUILD_DIR:-build}, drives the
-# window at 100 %, 150 % and 200 % (screenshots in build-windows/screenshots/), and installs and removes
-# the setup program.
+# window at 100 %, 150 % and 200 % (screenshots in build-windows/screenshots/), installs and removes
+# the setup program, and shows its pages in Chinese and English at 100 % and 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${PRAVIK_WINDOWS_BUILD_DIR:-build-windows}
@@ -18,5 +18,9 @@ bash tests/windows/explain-threads.sh "$build/bin/pravik-check.exe"
 for percent in 100 150 200; do
   bash tests/windows/window.sh "$build/bin" "$percent" "$build/screenshots/$percent"
 done
-bash tests/windows/installer.sh "$(bash scripts/windows/package.sh)"
+setup=$(bash scripts/windows/package.sh)
+bash tests/windows/installer.sh "$setup"
+for percent in 100 200; do
+  bash tests/windows/setup-pages.sh "$setup" "$percent" "$build/screenshots/setup-$percent"
+done
 (source tests/windows/wine-env.sh && stop_wine)

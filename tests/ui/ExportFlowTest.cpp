@@ -7,6 +7,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <QDir>
+
 namespace {
 
 using namespace pravik;
@@ -66,6 +68,8 @@ TEST_F(ExportFlowTest, ExportedPhotoIsAcceptedByItsMark)
 
     fs::path second = m_userDir / "second.jpg";
     Save(second);
+    EXPECT_EQ(QDir(m_prompts.saveFolder), QDir(QString::fromStdString(m_userDir.path().string())))
+        << "the save dialog starts where the photo was opened";
     ExpectOneMessage(MessageBoxKind::Application, "照片保存成功！");
     EXPECT_EQ(ReadBytes(second), WithPassMark(ReadBytes(WorkingFile())));
     EXPECT_LT(fs::file_size(second), kPhotoFileSizeLimit);

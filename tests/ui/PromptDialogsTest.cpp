@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -98,6 +99,11 @@ TEST_F(PromptDialogsTest, FileDialogsOfferJpegFiles)
     EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
     ASSERT_FALSE(save->selectedFiles().isEmpty());
     EXPECT_TRUE(save->selectedFiles().constFirst().endsWith("/个人照片.JPG"));
+    const QString photos = QDir::tempPath();
+    auto inPhotos = MakeSavePhotoDialog(nullptr, photos);
+    EXPECT_EQ(inPhotos->directory().absolutePath(), QDir(photos).absolutePath());
+    ASSERT_FALSE(inPhotos->selectedFiles().isEmpty());
+    EXPECT_EQ(inPhotos->selectedFiles().constFirst(), QDir(photos).absoluteFilePath("个人照片.JPG"));
 
     for (QFileDialog* dialog : {open.get(), save.get()}) {
         EXPECT_EQ(dialog->nameFilters(), QStringList{"jpg(*.jpg,*.jpeg) (*.jpg *.jpeg)"});

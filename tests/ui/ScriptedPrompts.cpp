@@ -22,9 +22,10 @@ std::optional<QString> ScriptedPrompts::AskOpenPath(QWidget*)
     return Next(openAnswers, std::optional<QString>());
 }
 
-std::optional<QString> ScriptedPrompts::AskSavePath(QWidget*)
+std::optional<QString> ScriptedPrompts::AskSavePath(QWidget*, const QString& folder)
 {
     ++saveAsked;
+    saveFolder = folder;
     return Next(saveAnswers, std::optional<QString>());
 }
 

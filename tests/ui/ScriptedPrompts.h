@@ -18,7 +18,7 @@ struct ShownMessage {
 class ScriptedPrompts : public Prompts {
 public:
     std::optional<QString> AskOpenPath(QWidget* owner) override;
-    std::optional<QString> AskSavePath(QWidget* owner) override;
+    std::optional<QString> AskSavePath(QWidget* owner, const QString& folder) override;
     void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
                      const QString& details) override;
     bool ConfirmExit(QWidget* owner) override;
@@ -29,6 +29,7 @@ public:
 
     int openAsked = 0;
     int saveAsked = 0;
+    QString saveFolder; // where the last save dialog started
     int exitAsked = 0;
     std::vector<ShownMessage> messages;
 };

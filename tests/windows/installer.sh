@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The setup program installs silently for the user alone, with a shortcut and an entry in Apps;
-# the installed window starts; the uninstaller takes everything it brought and nothing else; the
-# real home is left as it was (wine's menu builder would put entries and icons there).
+# The setup program installs silently for the user alone, with a shortcut that starts the window
+# in the user's pictures and an entry in Apps; the installed window starts; while it runs, neither
+# the uninstaller nor the setup program touches a file; the uninstaller takes everything it
+# brought and nothing else; the real home is left as it was (wine's menu builder would put entries
+# and icons there).
 # The files are looked at, not only the exit codes: a setup program that cannot run here exits 0.
 #   installer.sh SETUP_EXE
 set -euo pipefail
@@ -48,6 +50,9 @@ for file in pravik.exe pravik-check.exe opencvRes.xml Qt6Widgets.dll plugins/pla
   check "installed: $file" test -s "$installed/$file"
 done
 check "a Start-menu shortcut" test -s "$shortcut"
+# The shortcut's working folder is where the window's file dialogs open.
+check "the shortcut starts the window in the user's pictures" sh -c \
+  "strings -el '$shortcut' | grep -qx 'C:.users.$(id -un).Pictures'"
 check "listed in Apps" registered
 check "the installed pravik-check works" sh -c \
   "wine '$installed/pravik-check.exe' tests/photos/id_white_01.jpg 2>/dev/null | grep -q pass"
@@ -55,6 +60,17 @@ check "the installed pravik-check works" sh -c \
 (exec wine "$installed/pravik.exe" >/dev/null 2>&1) &
 program_pid=$!
 check "the installed window starts" test -n "$(await_window 'Pravik v')"
+# While it runs, neither the uninstaller (run in place, so that its status is its own) nor the
+# setup program changes anything: they ask to close Pravik first, and a silent run stops.
+listing() { (cd "$installed" && find . -printf '%p %s %T@\n' | sort); }
+before=$(listing)
+status=0
+timeout 60 wine "$installed/uninstall.exe" /S "_?=$(winepath -w "$installed")" || status=$?
+check "the uninstaller stops while the window runs" test "$status" -ne 0 -a "$(listing)" = "$before"
+status=0
+timeout 60 wine "$setup" /S || status=$?
+check "the setup program stops while the window runs" test "$status" -ne 0 -a "$status" -ne 124 \
+  -a "$(listing)" = "$before"
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
 program_pid=""

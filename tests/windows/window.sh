@@ -115,11 +115,12 @@ n=$(windows); xdotool key Escape
 check "no keeps the window" await_change "$n"
 check "the program is still there" kill -0 "$program_pid"
 
-through_dialog 408 "the save dialog" 8-save-dialog 'C:\users\张三\图片\报名照片.jpg' "the export says so"
+# A name alone: the save dialog starts in the folder the photo was opened from.
+through_dialog 408 "the save dialog" 8-save-dialog '报名照片.jpg' "the export says so"
 shot 9-saved
 n=$(windows); xdotool key Return
 check "the box of the export closes" await_change "$n"
-check "the export is written under its Chinese name" test -s "$home/图片/报名照片.jpg"
+check "the export is written under its Chinese name, beside the photo" test -s "$home/图片/报名照片.jpg"
 check "the export passes by its mark" sh -c "wine '$bin/pravik-check.exe' 'C:\\users\\张三\\图片\\报名照片.jpg' 2>/dev/null | grep -q pass-mark"
 
 n=$(windows); click 633 506

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The setup program's pages as a user sees them, at the screen's scale PERCENT: in Simplified
+# Chinese on a Chinese Windows (the licence page, the folder page), in English on an English one.
+# Cancelling installs nothing. Screenshots go to OUT.
+#   setup-pages.sh SETUP_EXE PERCENT OUT
+set -euo pipefail
+setup=$(realpath "$1") percent=$2 out=$(realpath -m "$3")
+cd "$(dirname "$0")/../.."
+source tests/windows/xvfb.sh
+start_xvfb "$percent"
+source tests/windows/wine-env.sh
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+# The setup program's font is SimSun, which a Chinese Windows has and a fresh wine prefix not.
+for face in "宋体" "SimSun" "MS Shell Dlg" "MS Shell Dlg 2"; do
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
+    /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
+done
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
+# Wine takes the user's language from the locale, which this machine may not have built.
+locales="$WINEPREFIX/../locale"
+[ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
+
+installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Pravik"
+setup_pid=""
+cleanup() {
+  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
+  stop_wine
+  stop_xvfb
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM
+rm -rf "$installed"
+
+failed=0 passed=0
+check() {
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
+}
+shot() { sleep 1; import -window root "$out/$1.png"; }
+
+# LOCALE TITLE: starts the setup program in that locale and waits for its window.
+start_setup() {
+  (export LOCPATH=$locales LC_ALL=$1; exec wine "$setup" >/dev/null 2>&1) 2>/dev/null &
+  setup_pid=$!
+  window=$(await_window "$2")
+}
+end_setup() {
+  kill "$setup_pid" 2>/dev/null || true
+  wait "$setup_pid" 2>/dev/null || true
+  setup_pid=""
+}
+
+start_setup zh_CN.UTF-8 "Pravik .* 安装"
+check "the setup program speaks Chinese on a Chinese Windows" test -n "$window"
+shot 1-licence
+xdotool key Return # 我接受
+shot 2-folder
+xdotool key Escape # 取消
+for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
+check "and then ends, having installed nothing" sh -c "! kill -0 $setup_pid 2>/dev/null && ! test -e '$installed'"
+end_setup
+
+start_setup C.UTF-8 "Pravik .* Setup"
+check "the setup program speaks English on an English Windows" test -n "$window"
+shot 3-english
+end_setup
+
+echo "setup pages at ${percent} %: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
