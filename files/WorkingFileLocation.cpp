@@ -1,5 +1,6 @@
 #include "files/WorkingFileLocation.h"
 
+#include "files/FileInUse.h"
 #include "files/FolderAccess.h"
 #include "files/PathText.h"
 #include "files/ProgramDirectory.h"
@@ -9,8 +10,9 @@ namespace pravik {
 WorkingFileLocation ChooseWorkingFile(const std::string& programDirectory,
                                       const std::filesystem::path& stateFolder)
 {
-    if (FolderWritable(PathFromText(programDirectory)) || stateFolder.empty())
-        return {PathFromText(programDirectory + kWorkingFileName), false};
+    const std::filesystem::path beside = PathFromText(programDirectory + kWorkingFileName);
+    if ((FolderWritable(PathFromText(programDirectory)) && !FileHeldOpen(beside)) || stateFolder.empty())
+        return {beside, false};
     return {stateFolder / kWorkingFileName, true};
 }
 

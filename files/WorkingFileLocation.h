@@ -8,8 +8,8 @@
 namespace pravik {
 
 // Where the window keeps "passed.jpg": beside the program when its folder is writable (a
-// checkout, an unpacked copy, a per-user install), otherwise in the user's own state folder, as
-// for a system-wide install.
+// checkout, an unpacked copy, a per-user install) and no other program holds the file there open,
+// otherwise in the user's own state folder, as for a system-wide install.
 struct WorkingFileLocation {
     std::filesystem::path path;
     bool inStateFolder = false; // private to the user: folder 0700, file 0600

@@ -10,7 +10,8 @@ namespace pravik {
 
 PhotoWorkflow::PhotoWorkflow(std::string programDirectory, const std::filesystem::path& stateFolder)
     : m_programDirectory(std::move(programDirectory)),
-      m_workingFile(ChooseWorkingFile(m_programDirectory, stateFolder))
+      m_stateFolder(stateFolder),
+      m_workingFile(ChooseWorkingFile(m_programDirectory, m_stateFolder))
 {
 }
 
@@ -18,6 +19,7 @@ CheckStep PhotoWorkflow::Check(const std::filesystem::path& photo)
 {
     // The save button is off from here until a pass.
     m_passedJpeg.clear();
+    m_workingFile = ChooseWorkingFile(m_programDirectory, m_stateFolder);
     // A failure here is reported by the write of the working file.
     PrepareWorkingFolder(m_workingFile);
     CheckResult result =

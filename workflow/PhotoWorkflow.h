@@ -39,8 +39,9 @@ struct ExportStep {
 // it must still hold, and whether a pass is still unexported (g_bUnsavedPassed).
 class PhotoWorkflow {
 public:
-    // The working file's place is chosen here, once: the check, the export and the test for another
-    // copy's photo all use it.
+    // The working file's place is chosen here and again by each check (another program may hold the
+    // file beside the program open meanwhile); the export and the test for another copy's photo use
+    // the last check's.
     explicit PhotoWorkflow(std::string programDirectory,
                            const std::filesystem::path& stateFolder = UserStateFolder());
 
@@ -56,7 +57,8 @@ public:
 
 private:
     const std::string m_programDirectory;
-    const WorkingFileLocation m_workingFile;
+    const std::filesystem::path m_stateFolder;
+    WorkingFileLocation m_workingFile;
     std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
 };
 

@@ -7,6 +7,8 @@
 #include "files/RegularFileRead.h"
 #include "files/WorkingFileLocation.h"
 #include "tests/check/TestFiles.h"
+#include "workflow/PhotoWorkflow.h"
+#include "workflow/UnsavedPassed.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,32 @@ TEST(WindowsStateFolderTest, IsPravikInTheUsersLocalAppDataAndIsCreatedWhenMissi
     ASSERT_TRUE(location.inStateFolder);
     EXPECT_TRUE(PrepareWorkingFolder(location));
     EXPECT_TRUE(fs::is_directory(location.path.parent_path()));
+}
+
+// A photo viewer that shows passed.jpg holds it open without letting others delete it: the window's
+// pass goes to the state folder instead, with no message about the program's folder.
+TEST(WindowsWorkingFileTest, APassWhilePassedJpgBesideTheProgramIsOpenElsewhereGoesToTheStateFolder)
+{
+    TempDir dir;
+    const fs::path program = dir / "program";
+    fs::create_directory(program);
+    WriteBytes(program / "passed.jpg", kOld);
+    const fs::path photo = dir / "marked.jpg";
+    WriteBytes(photo, WithPassMark(Encode(Solid(300, 400, {200, 90, 40}))));
+    const fs::path state = dir / "state" / "Pravik";
+
+    HANDLE viewer = ::CreateFileW((program / "passed.jpg").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    PhotoWorkflow workflow(PathText(program) + "\\", state);
+    const CheckStep step = workflow.Check(photo);
+    ::CloseHandle(viewer);
+    g_bUnsavedPassed = false;
+
+    EXPECT_TRUE(step.Passed()) << (step.message ? step.message->text : "");
+    EXPECT_TRUE(workflow.WorkingFile().inStateFolder);
+    EXPECT_TRUE(fs::exists(state / "passed.jpg"));
+    EXPECT_EQ(ReadBytes(program / "passed.jpg"), kOld);
 }
 
 } // namespace
