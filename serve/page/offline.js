@@ -6,10 +6,12 @@ const PAGE = ['./', 'page.css', 'page.js', 'service.js', 'device.js', 'rules.js'
   'worker.js', 'favicon.svg', 'pravik.mjs', 'pravik-module.mjs', 'pravik-files.json'];
 const CACHE = 'pravik-page';
 
+// The module's files as the worker asks for them: by hashed name, or by name and hash.
 async function moduleFiles() {
   try {
     const response = await fetch('pravik-files.json', { cache: 'no-store' });
-    return response.ok ? Object.values(await response.json()) : [];
+    const files = response.ok ? await response.json() : {};
+    return Object.entries(files).map(([name, entry]) => (entry.includes('.') ? entry : name + '?' + entry));
   } catch (e) {
     return [];
   }
@@ -26,11 +28,13 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
-const HASHED = /\.[0-9a-f]{8,}\.[a-z]+$/;
+// A hash in the name or as the whole query.
+const HASHED = /\.[0-9a-f]{8,}\.[a-z]+$|\?[0-9a-f]{8,}$/;
 
 async function answer(request) {
   const cache = await caches.open(CACHE);
-  if (HASHED.test(new URL(request.url).pathname)) {
+  const url = new URL(request.url);
+  if (HASHED.test(url.pathname + url.search)) {
     const kept = await cache.match(request);
     if (kept)
       return kept;

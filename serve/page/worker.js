@@ -1,11 +1,19 @@
 // Runs the module off the page's thread: one photo at a time, in the order they come.
 import { loadPravik } from './pravik.mjs';
 
+// The module's address with its hash in it, so that no cache ever serves an old one: the hashed
+// name that pravik-files.json gives, or the plain name with the hash it gives as the query.
+async function moduleUrl() {
+  const files = await fetch('pravik-files.json').then((r) => (r.ok ? r.json() : {})).catch(() => ({}));
+  const entry = files['pravik-module.wasm'];
+  if (!entry)
+    return null;
+  return new URL(entry.includes('.') ? entry : 'pravik-module.wasm?' + entry, self.location.href).href;
+}
+
 async function load() {
-  // The module's file carries its hash in its name, so that a cache never serves an old one.
-  const names = await fetch('pravik-files.json').then((r) => (r.ok ? r.json() : {})).catch(() => ({}));
-  const wasm = names['pravik-module.wasm'];
-  return loadPravik(wasm ? { wasmUrl: new URL(wasm, self.location.href).href } : {});
+  const wasmUrl = await moduleUrl();
+  return loadPravik(wasmUrl ? { wasmUrl } : {});
 }
 
 const loading = load();

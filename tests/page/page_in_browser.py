@@ -1,118 +1,24 @@
 #!/usr/bin/python3
-"""The candidates' page in a real browser: headless Chromium, driven through ChromeDriver, against
-pravik-serve on a free loopback port."""
-import argparse
+"""The candidates' page in headless Chromium against pravik-serve, checking on the site's server:
+the browser has no WebAssembly, so that the page falls back to the server even where pravik-serve
+carries the module."""
 import base64
-import http.server
 import json
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
 
-ARGS = None
-PASSING = "id_white_01.jpg"
-GREY_BACKGROUND = "id_lightgrey_bg_01.jpg"
+import browser_session as session
+from browser_session import GREY_BACKGROUND, PASSING, PageActions, Serve, StaticSite, batch, browser, phone_photo, photo
 
 
-def photo(name):
-    return os.path.abspath(os.path.join(ARGS.photos, name))
-
-
-class Serve:
-    """pravik-serve on a free loopback port, stopped with the object."""
-
-    def __init__(self, folder, *arguments):
-        self.log_path = os.path.join(folder, "serve.log")
-        self.log = open(self.log_path, "wb")
-        self.process = subprocess.Popen(
-            [ARGS.serve, "--listen", "127.0.0.1:0", "--workers", "2", *arguments],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
-        deadline = time.monotonic() + 30
-        self.port = None
-        while time.monotonic() < deadline and self.port is None:
-            with open(self.log_path, encoding="utf-8", errors="replace") as f:
-                match = re.search(r'"event":"listening","detail":"127\.0\.0\.1:(\d+)"', f.read())
-            if match:
-                self.port = int(match.group(1))
-            elif self.process.poll() is not None:
-                break
-            time.sleep(0.05)
-        if self.port is None:
-            self.stop()
-            raise RuntimeError("pravik-serve did not start")
-        self.origin = f"http://127.0.0.1:{self.port}"
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-
-
-class QuietFiles(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class OtherOrigin:
-    """A page of another origin, served from a folder on another loopback port."""
-
-    def __init__(self, folder):
-        handler = lambda *a, **k: QuietFiles(*a, directory=folder, **k)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
-def browser(downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = ARGS.chromium
-    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--disable-dev-shm-usage", "--lang=zh-CN", f"--user-data-dir={downloads}/profile"):
-        options.add_argument(flag)
-    # Chromium will not start as root with its sandbox; nobody else needs it off.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    # The network log tells which requests carried a photo.
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    options.add_experimental_option("prefs", {
-        "download.default_directory": downloads,
-        "download.prompt_for_download": False,
-    })
-    driver = webdriver.Chrome(service=Service(executable_path=ARGS.chromedriver), options=options)
-    driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
-    driver.set_window_size(1280, 1000)
-    return driver
-
-
-def batch(*arguments):
-    run = subprocess.run([ARGS.check, *arguments], capture_output=True, check=False)
-    return run.stdout.decode("utf-8")
-
-
-class PageTest(unittest.TestCase):
+class PageTest(PageActions, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="pravik-page-")
@@ -120,11 +26,11 @@ class PageTest(unittest.TestCase):
         os.makedirs(cls.downloads)
         cls.other_folder = os.path.join(cls.folder, "other")
         os.makedirs(cls.other_folder)
-        cls.other = OtherOrigin(cls.other_folder)
-        cls.stranger = OtherOrigin(cls.other_folder)
+        cls.other = StaticSite(cls.other_folder)
+        cls.stranger = StaticSite(cls.other_folder)
         cls.serve = Serve(cls.folder, "--allow-origin", cls.other.origin)
-        cls.driver = browser(cls.downloads)
-        os.makedirs(ARGS.screenshots, exist_ok=True)
+        cls.driver = browser(cls.downloads, "--js-flags=--noexpose_wasm")
+        os.makedirs(session.ARGS.screenshots, exist_ok=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -138,64 +44,14 @@ class PageTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.driver.set_window_size(1280, 1000)
         self.driver.get(self.serve.origin + "/")
+        self.wait(lambda: self.text("where"))
+        self.posts()  # those of the tests before
 
-    def wait(self, condition, seconds=30):
-        return WebDriverWait(self.driver, seconds).until(lambda d: condition())
-
-    def choose(self, name):
-        self.driver.find_element(By.ID, "photo-file").send_keys(photo(name))
-        self.wait(lambda: "检测完成" in self.text("status") or "未能" in self.text("status"))
-
-    def text(self, element_id):
-        return self.driver.find_element(By.ID, element_id).text
-
-    def shown(self, element_id):
-        found = self.driver.find_elements(By.ID, element_id)
-        return bool(found) and found[0].is_displayed()
-
-    def rule_classes(self):
-        return [li.get_attribute("class") for li in self.driver.find_elements(By.CSS_SELECTOR, "#rules li")]
-
-    def image_size(self, selector):
-        return self.driver.execute_script(
-            "const i = document.querySelector(arguments[0]);"
-            "return i ? [i.complete, i.naturalWidth, i.naturalHeight] : [false, 0, 0];", selector)
-
-    def assert_accessible(self, state):
-        """axe-core over the page as it stands: no violation of WCAG 2.x A and AA, or of its best
-        practices."""
-        if not hasattr(PageTest, "axe"):
-            with open(ARGS.axe, encoding="utf-8") as f:
-                PageTest.axe = f.read()
-        self.driver.execute_script(PageTest.axe)
-        result = self.driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document, { resultTypes: ['violations'] }).then(
-                (r) => done(r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))),
-                (e) => done(['axe failed: ' + e]));""")
-        self.assertEqual(result, [], state)
-
-    def screenshot(self, name):
-        height = self.driver.execute_script("return document.documentElement.scrollHeight")
-        width = self.driver.execute_script("return window.innerWidth")
-        metrics = {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600}
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
-        self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
-
-    def posts(self):
-        """The POST requests the page sent since the last call, as (url, bytes of their body)."""
-        sent = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                request = message["params"]["request"]
-                if request["method"] == "POST":
-                    sent.append(request["url"])
-        return sent
-
-    def no_sideways_scroll(self):
-        return self.driver.execute_script(
-            "return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
+    def test_without_webassembly_the_page_says_the_photo_goes_to_the_server(self):
+        self.assertEqual(self.text("where"), "照片将上传到报名网站的服务器检测")
+        self.choose(PASSING)
+        self.assertEqual(self.text("where"), "已上传到报名网站的服务器检测")
+        self.assertEqual(self.posts(), [self.serve.origin + "/v1/check?with=export,explanation"])
 
     def test_a_passing_photo_shows_its_preview_and_downloads_the_export(self):
         self.choose(PASSING)
@@ -208,15 +64,7 @@ class PageTest(unittest.TestCase):
                          explanation)
         self.assertEqual(self.rule_classes(), ["passed"] * 6)
 
-        link = self.driver.find_element(By.ID, "download")
-        self.assertEqual(link.get_attribute("download"), "id_white_01_295x413.jpg")
-        link.click()
-        target = os.path.join(self.downloads, "id_white_01_295x413.jpg")
-        self.wait(lambda: os.path.exists(target) and not os.path.exists(target + ".crdownload"))
-        exports = os.path.join(self.folder, "exports")
-        batch("--export", exports, photo(PASSING))
-        with open(target, "rb") as downloaded, open(os.path.join(exports, "id_white_01.jpg"), "rb") as exported:
-            self.assertEqual(downloaded.read(), exported.read())
+        self.assert_downloaded_as_exported(self.folder, self.downloads, PASSING)
         self.assert_accessible("a pass")
         self.screenshot("page-1280-pass.png")
 
@@ -239,8 +87,7 @@ class PageTest(unittest.TestCase):
         self.screenshot("page-1280-background.png")
 
     def test_a_large_photo_is_prepared_on_request_and_passes(self):
-        large = os.path.join(self.folder, "phone.jpg")
-        subprocess.run([ARGS.make_phone_photo, large], check=True)
+        large = phone_photo(self.folder)
         self.assertGreater(os.path.getsize(large), 3_000_000)
         self.posts()
         self.driver.find_element(By.ID, "photo-file").send_keys(large)
@@ -375,20 +222,7 @@ document.getElementById('photo').addEventListener('change', async (event) => {{
         self.assertTrue(answers[self.stranger.origin].startswith("failed"), answers[self.stranger.origin])
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--serve", required=True)
-    parser.add_argument("--check", required=True)
-    parser.add_argument("--photos", required=True)
-    parser.add_argument("--make-phone-photo", required=True)
-    parser.add_argument("--screenshots", required=True)
-    parser.add_argument("--axe", required=True, help="axe-core's axe.min.js")
-    parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
-    parser.add_argument("--chromedriver", default=shutil.which("chromedriver") or "/usr/bin/chromedriver")
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], "-v", *rest])
-
 
 if __name__ == "__main__":
-    main()
+    _, rest = session.parse_arguments()
+    unittest.main(argv=[sys.argv[0], "-v", *rest])

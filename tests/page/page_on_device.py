@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""The page as the browser build's static folder (build-wasm/page/), served by a plain web server
+with no service behind it: the check runs in the browser, no request carries the photo, and the
+page works offline once loaded."""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+from selenium.webdriver.common.by import By
+
+import browser_session as session
+from browser_session import GREY_BACKGROUND, PASSING, PageActions, StaticSite, batch, browser, phone_photo, photo
+
+
+class DeviceTest(PageActions, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="pravik-device-")
+        cls.downloads = os.path.join(cls.folder, "downloads")
+        os.makedirs(cls.downloads)
+        cls.site = StaticSite(session.ARGS.module_page)
+        cls.driver = browser(cls.downloads)
+        os.makedirs(session.ARGS.screenshots, exist_ok=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.site.stop()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.set_window_size(1280, 1000)
+        self.driver.get(self.site.origin + "/")
+        self.wait(lambda: self.text("where"))
+        self.requests()  # those of the tests before
+
+    def requests(self):
+        """The requests the page sent since the last call: (method, url, whether a body went)."""
+        sent = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                request = message["params"]["request"]
+                sent.append((request["method"], request["url"], bool(request.get("hasPostData"))))
+        return sent
+
+    def assert_nothing_sent(self):
+        """No request carried a body or went to another origin; the object URLs the page shows
+        its pictures by are no requests."""
+        carried = [r for r in self.requests()
+                   if not r[1].startswith("blob:") and (r[0] != "GET" or r[2] or not r[1].startswith(self.site.origin))]
+        self.assertEqual(carried, [])
+
+    def test_a_pass_is_checked_here_and_downloads_the_export(self):
+        self.assertEqual(self.text("where"), "本机检测，照片不会上传")
+        self.choose(PASSING)
+        self.assertEqual(self.text("verdict"), "检测通过")
+        self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
+        self.wait(lambda: self.image_size(".explanation-image")[1] > 0)
+        self.assert_downloaded_as_exported(self.folder, self.downloads, PASSING)
+        self.assert_nothing_sent()
+        self.assert_accessible("a pass on the device")
+        self.screenshot("device-1280-pass.png")
+
+    def test_a_rejection_says_what_pravik_check_says(self):
+        self.choose(GREY_BACKGROUND)
+        expected = json.loads(batch("--json", photo(GREY_BACKGROUND)))
+        self.assertEqual(self.text("verdict"), "检测未通过")
+        self.assertEqual(self.text("message"), expected["message"])
+        self.assertEqual(self.text("details"), expected["details"])
+        self.assertFalse(self.shown("passed"))
+        self.assert_nothing_sent()
+        self.assert_accessible("a rejection on the device")
+
+    def test_a_phone_photo_is_prepared_here_and_no_request_carries_it(self):
+        large = phone_photo(self.folder)
+        self.driver.find_element(By.ID, "photo-file").send_keys(large)
+        self.wait(lambda: self.shown("prepare-offer"))
+        self.driver.find_element(By.ID, "prepare").click()
+        self.wait(lambda: "检测完成（已自动缩小）" in self.text("status"), 120)
+        expected = json.loads(batch("--json", "--prepare", large))
+        self.assertEqual(self.text("verdict"), "检测通过" if expected["verdict"] == "pass" else "检测未通过")
+        self.assertIn(f"由 {os.path.getsize(large)} 字节", self.text("figures"))
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "verdict-box")
+        self.assert_nothing_sent()
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+        self.assert_accessible("a prepared pass on a phone")
+        self.screenshot("device-360-prepared.png")
+
+    def test_once_loaded_the_page_checks_offline(self):
+        self.wait(lambda: self.driver.execute_script("return !!navigator.serviceWorker.controller")
+                  or self.driver.refresh() or False, 30)
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.get(self.site.origin + "/")
+        self.wait(lambda: self.text("where") == "本机检测，照片不会上传")
+        self.choose(PASSING)
+        self.assertEqual(self.text("verdict"), "检测通过")
+
+
+if __name__ == "__main__":
+    parser = session.argparse.ArgumentParser()
+    parser.add_argument("--module-page", required=True, help="the browser build's static folder")
+    _, rest = session.parse_arguments(parser)
+    unittest.main(argv=[sys.argv[0], "-v", *rest])
