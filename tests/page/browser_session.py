@@ -20,15 +20,14 @@ PASSING = "id_white_01.jpg"
 GREY_BACKGROUND = "id_lightgrey_bg_01.jpg"
 
 
-def parse_arguments(parser=None):
+def parse_arguments(parser=None, testing=True):
+    """The programs and files the tests (or, with `testing` false, a benchmark) use."""
     global ARGS
     parser = parser or argparse.ArgumentParser()
-    parser.add_argument("--serve", required=True)
     parser.add_argument("--check", required=True)
-    parser.add_argument("--photos", required=True)
     parser.add_argument("--make-phone-photo", required=True)
-    parser.add_argument("--screenshots", required=True)
-    parser.add_argument("--axe", required=True, help="axe-core's axe.min.js")
+    for name in ("--serve", "--photos", "--screenshots", "--axe"):
+        parser.add_argument(name, required=testing)
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     parser.add_argument("--chromedriver", default=shutil.which("chromedriver") or "/usr/bin/chromedriver")
     ARGS, rest = parser.parse_known_args()
