@@ -39,13 +39,12 @@ struct WhitenOutcome {
 };
 
 // The limits behind the refusals.
-inline constexpr double kMaxOffBackdropShare = 3.0;  // percent of the border off the smooth colour
-inline constexpr double kMinFaceContrast = 45.0;     // levels between the face's and backdrop's colour
-inline constexpr double kMaxFlatOutlineShare = 30.0; // percent of the clothes' outline without contrast
-inline constexpr double kMinBottomReach = 0.1;       // the person's width at the bottom, in face widths
-inline constexpr double kMinBottomWidth = 1.2; // ... below which the clothes were taken for the backdrop
-inline constexpr double kMaxTakenShare = 1.0;  // percent of the person that would turn white
-inline constexpr double kMinFigureShare = 0.3; // percent of the photo a separate figure covers
+inline constexpr double kMaxOffBackdropShare = 3.0; // percent of the border off the smooth colour
+inline constexpr double kMinFaceContrast = 45.0;    // levels between the face's and backdrop's colour
+inline constexpr double kMinBottomReach = 0.1;      // the person's width at the bottom, in face widths
+inline constexpr double kMinBottomWidth = 1.2;      // ... below which the clothes were taken for the backdrop
+inline constexpr double kMaxTakenShare = 0.5;       // percent of the person that would turn white
+inline constexpr double kMinFigureShare = 0.3;      // percent of the photo a separate figure covers
 
 // Replaces the backdrop behind the one person of a BGR photo with white, leaving every pixel that
 // is wholly the person's as it was and the face's rectangle untouched; or refuses, with the reason,

@@ -58,7 +58,7 @@ std::string WhitenRefusalDetails(const WhitenRefusal& r)
     case ClothesLikeBackdrop:
         return FormatText("人像在照片底边的宽度：%.1f 个脸宽，至少需要 %.1f 个。", r.figure, kMinBottomWidth);
     case TakesPerson:
-        return FormatText("会被换成白色的人像部分：%.1f%%，最多 %.0f%%。", r.figure, kMaxTakenShare);
+        return FormatText("会被换成白色的人像部分：%.1f%%，最多 %.1f%%。", r.figure, kMaxTakenShare);
     case Unavailable: return {};
     }
     return {};

@@ -149,8 +149,7 @@ std::function<cv::Mat()> Real(const char* name)
 using enum WhitenRefusalReason;
 const Case kCases[] = {
     {"light grey studio backdrop", Real("id_lightgrey_bg_01.jpg"), std::nullopt},
-    {"lilac backdrop", Real("portrait_lilac_bg_01.jpg"), std::nullopt},
-    {"another lilac backdrop", Real("portrait_lilac_bg_02.jpg"), std::nullopt},
+    {"lilac backdrop", Real("portrait_lilac_bg_02.jpg"), std::nullopt},
     {"greyscale photo on a near-white backdrop", Real("portrait_grey_white_bg_01.jpg"), std::nullopt},
     {"a cat", Real("noface_cat.jpg"), NoFace},
     {"a building", Real("noface_building.jpg"), NoFace},
@@ -165,6 +164,8 @@ const Case kCases[] = {
     // Its white shirt stands out from the wall on too little of the bottom edge to be sure of it.
     {"a white shirt on a light grey wall", Real("id_lightgrey_bg_02.jpg"), ClothesLikeBackdrop},
     {"a shirt recoloured to the backdrop", ShirtRecolouredToBackdrop, ClothesLikeBackdrop},
+    // The fold of the towel on the right shoulder is in shade as lilac as the wall.
+    {"a towel in shade as lilac as the wall", Real("portrait_lilac_bg_01.jpg"), TakesPerson},
 };
 
 TEST_P(WhitenTable, WhitensOrRefusesWithItsReason)
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Photos, WhitenTable, testing::ValuesIn(kCases));
 
 TEST_F(WhitenTable, SameBytesWhateverTheRandomGeneratorHeld)
 {
-    const cv::Mat photo = Photo("portrait_lilac_bg_01.jpg");
+    const cv::Mat photo = Photo("portrait_lilac_bg_02.jpg");
     std::vector<std::vector<unsigned char>> encoded;
     for (std::uint64_t state : {1ULL, 0x123456789ULL, 1ULL}) {
         cv::theRNG().state = state;
