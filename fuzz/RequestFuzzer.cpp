@@ -187,6 +187,10 @@ Built BuildRequests(FuzzedDataProvider& data)
         "/v1/export?prepare=1",
         "/v1/explain?prepare=1",
         "/v1/check?prepare=0",
+        "/v1/check?whiten=1",
+        "/v1/export?frame=1",
+        "/v1/explain?whiten=1&frame=1",
+        "/v1/check?prepare=1&whiten=1&frame=1",
     };
     static const char* kMethods[] = {"POST", "GET", "HEAD", "PUT", "OPTIONS"};
     static const char* kCodings[] = {"chunked, identity", "gzip, chunked", "xchunked", "chunked, chunked",

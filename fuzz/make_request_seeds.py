@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes request seeds for the request fuzzer: every route with each method it takes or refuses,
-with and without ?prepare=1, a photo sent bare, as a form and chunked, a CORS preflight, a HEAD,
+with and without ?prepare=1 and the mending options, a photo sent bare, as a form and chunked, a CORS preflight, a HEAD,
 and requests after one another on one connection.
 
     make_request_seeds.py DIR PHOTO
@@ -13,7 +13,8 @@ import sys
 ROUTES = ["/v1/check", "/v1/export", "/v1/explain", "/healthz", "/readyz", "/metrics", "/", "/page.css",
           "/page.js", "/openapi.json", "/nowhere"]
 PHOTO_ROUTES = ["/v1/check", "/v1/export", "/v1/explain"]
-OPTIONS = ["", "?prepare=1", "?prepare=0", "?prepare=1&prepare=1", "?a=b"]
+OPTIONS = ["", "?prepare=1", "?prepare=0", "?prepare=1&prepare=1", "?whiten=1", "?frame=1", "?whiten=1&frame=1",
+           "?prepare=1&whiten=1&frame=1", "?a=b"]
 BOUNDARY = b"seedBoundary7MA4YWxk"
 
 
