@@ -11,6 +11,7 @@
 # window. Needs root (mounts, chroot); without it, it says so and exits 0.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/waiting.sh"
+source "$(dirname "$0")/../../scripts/lib/debian-mirror.sh"
 photo=$(realpath "$1")
 tools_deb=$(realpath "$2")
 desktop_deb=$(realpath "$3")
@@ -33,19 +34,12 @@ finish() {
 }
 trap finish EXIT
 
-# This machine's Debian mirror: the first deb URI of its sources.
-mirror() {
-  local uri
-  uri=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
-  [ -n "$uri" ] || uri=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
-  echo "${uri:-http://deb.debian.org/debian}"
-}
 
 make_base() {
   local fresh=$base.new
   rm -rf "$fresh"
   mkdir -p "$(dirname "$base")"
-  debootstrap --variant=minbase bookworm "$fresh" "$(mirror)" >"$work/debootstrap.log" ||
+  debootstrap --variant=minbase bookworm "$fresh" "$(debian_mirror)" >"$work/debootstrap.log" ||
     { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
   rm -f "$fresh"/etc/apt/sources.list "$fresh"/var/cache/apt/archives/*.deb
   [ -s /etc/apt/sources.list ] && cp /etc/apt/sources.list "$fresh/etc/apt/"
