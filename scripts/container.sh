@@ -2,7 +2,9 @@
 # Builds the image of deploy/Containerfile as pravik-serve:<version> with podman (Debian's) and
 # checks it: its size (at most 150 MB), that pravik-serve loads none of GDAL, GDCM, OpenEXR, VTK
 # or HDF5, and that the image's pravik-serve answers every test photograph and fixture exactly as
-# the pravik-tools package's does.
+# the pravik-tools package's does; that every library its programs load has its section in the
+# image's /usr/share/doc/pravik/THIRD-PARTY-NOTICES.txt; and writes the image's bill of materials,
+# build/pravik-serve-<version>.cdx.json (validated).
 #
 #   scripts/container.sh [DEB]   DEB: the pravik-tools package (default: the one in build/)
 #
@@ -92,7 +94,8 @@ isolation=()
 $runs_containers || isolation=(--isolation chroot)
 
 started=$(date +%s)
-podman build "${isolation[@]}" --network host --pull=never --build-arg PRAVIK_JOBS="${PRAVIK_JOBS:-$(nproc)}" \
+# The commit's time for every layer's files and the image's dates, as far as podman does it.
+podman build "${isolation[@]}" --network host --pull=never --timestamp "$(source scripts/lib/source-date.sh && echo "$SOURCE_DATE_EPOCH")" --build-arg PRAVIK_JOBS="${PRAVIK_JOBS:-$(nproc)}" \
   -f deploy/Containerfile -t "$image" . >"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log" >&2; exit 1; }
 build_seconds=$(($(date +%s) - started))
@@ -109,6 +112,36 @@ if chroot "$rootfs" ldd /usr/lib/pravik/pravik-serve | grep -i -E 'gdal|gdcm|ope
   exit 1
 fi
 echo "ldd of the image's pravik-serve: $(chroot "$rootfs" ldd /usr/lib/pravik/pravik-serve | wc -l) libraries, none of GDAL, GDCM, OpenEXR, VTK, HDF5"
+
+# Every library the image's programs load has its section in the image's notices.
+notices=$rootfs/usr/share/doc/pravik/THIRD-PARTY-NOTICES.txt
+[ -s "$notices" ] || { echo "container.sh: the image has no /usr/share/doc/pravik/THIRD-PARTY-NOTICES.txt" >&2; exit 1; }
+in_image_dpkg() { dpkg-query --admindir="$rootfs/var/lib/dpkg" "$@"; }
+for library in $(chroot "$rootfs" ldd /usr/lib/pravik/pravik-serve /usr/lib/pravik/pravik-check |
+  awk '$2 == "=>" && $3 ~ /^\// { print $3 }' | sort -u); do
+  real=$(chroot "$rootfs" realpath "$library")
+  package=$(in_image_dpkg -S "$real" 2>/dev/null || in_image_dpkg -S "${real#/usr}" 2>/dev/null || in_image_dpkg -S "$library")
+  source=$(in_image_dpkg -W -f='${source:Package}' "${package%%:*}")
+  grep -q "^$source " "$notices" ||
+    { echo "container.sh: $library ($source) is loaded, but the image's notices have no section for it" >&2; exit 1; }
+done
+echo "notices: a section for each library the programs load"
+
+# The image's bill of materials: the Debian packages installed in it, and what its programs hold.
+source scripts/lib/source-date.sh
+{
+  sed "s#\t/usr/share/#\t$rootfs/usr/share/#" "$rootfs/usr/share/doc/pravik/components.tsv"
+  in_image_dpkg -W -f='${source:Package}\t${source:Version}\t'"$rootfs"'/usr/share/doc/${Package}/copyright\n' |
+    while IFS=$'\t' read -r name source_version copyright; do
+      [ -f "$copyright" ] || copyright=/dev/null
+      printf '%s\t%s\t%s\n' "$name" "$source_version" "$copyright"
+    done | sort -t $'\t' -k3,3r
+} | sort -t $'\t' -k1,1 -u >"$work/components"
+sbom=build/pravik-serve-$version.cdx.json
+mkdir -p build
+/usr/bin/python3 scripts/release/sbom.py "$(podman image inspect --format '{{.Id}}' "$image" | sed 's/^\(sha256:\)\?/sha256:/')" \
+  "pravik-serve" "$version" container "$work/components" >"$sbom"
+bash tests/release/sbom/validate.sh "$sbom"
 
 
 await_ready() {

@@ -4,6 +4,7 @@
 # contrib freetype module. Serves the Windows and the browser cross builds and a native Linux one.
 #
 #   opencv.sh --prefix DIR [--toolchain FILE] [--work DIR] [--jobs N] [-- CMAKE_ARGS...]
+#   opencv.sh --version   prints the version of Debian's source package that it builds
 #
 # CMAKE_ARGS come last and so replace the defaults they name (the browser's module list and CPU
 # baseline, say).
@@ -16,6 +17,7 @@ source "$here/fetch.sh"
 
 opencv_version=4.6.0+dfsg-12
 prefix="" toolchain="" work="" jobs=${PRAVIK_JOBS:-6}
+[ "${1:-}" = --version ] && { echo "$opencv_version"; exit 0; }
 while [ $# -gt 0 ]; do
   case $1 in
     --) shift; break ;;
@@ -60,3 +62,5 @@ cmake_args=(-G Ninja -S "$src" -B "$work/opencv-build"
 cmake "${cmake_args[@]}" "$@"
 cmake --build "$work/opencv-build" -j "$jobs"
 cmake --install "$work/opencv-build"
+# Its copyright file, for the notices of what links it in.
+install -D -m 644 "$src/debian/copyright" "$prefix/share/debian-copyright/opencv"

@@ -5,6 +5,8 @@ licences its Debian copyright file names, as SPDX identifiers where they map to 
 
     sbom.py ARTEFACT_FILE NAME VERSION TYPE COMPONENTS >ARTEFACT_FILE.cdx.json
 
+ARTEFACT_FILE may be sha256:HEX instead, the digest that names it (an image's id).
+
 TYPE is CycloneDX's component type of the artefact (application, container). Every date is
 SOURCE_DATE_EPOCH's and the serial number comes from the artefact's hash, so that the same artefact
 gives the same document.
@@ -74,7 +76,7 @@ def licences_of(copyright_file):
     """The distinct licences of the Files paragraphs of a DEP-5 copyright file."""
     with open(copyright_file, encoding="utf-8", errors="replace") as f:
         text = f.read()
-    if not text.startswith("Format:"):
+    if not re.match(r"Format:\s*\S*copyright-format", text):
         return []
     names = []
     for paragraph in re.split(r"\n\s*\n", text):
@@ -98,8 +100,11 @@ def licence_field(names):
 
 def main():
     artefact, name, version, kind, components_file = sys.argv[1:6]
-    with open(artefact, "rb") as f:
-        digest = hashlib.sha256(f.read()).hexdigest()
+    if artefact.startswith("sha256:"):
+        digest = artefact[len("sha256:"):]
+    else:
+        with open(artefact, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
     epoch = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
     timestamp = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
 
