@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds both Debian packages and the Windows setup program twice from the same commit, each time
+# in emptied folders of the same path, and fails unless each artefact is byte for byte the one
+# before; diffoscope (Debian's) then shows what differs. The compiler cache may hand both builds the
+# same objects: what is tested is what linking and packaging add (time stamps, order, names).
+# PRAVIK_REPRODUCIBLE_COLD=1 compiles the second build without it.
+#
+#   tests/release/reproducible.sh
+#
+# The builds go to build-reproducible/ and build-reproducible-windows/ (their PRAVIK_*_BUILD_DIR),
+# without tests or benchmarks.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+linux=$PWD/build-reproducible
+windows=$PWD/build-reproducible-windows
+kept=$(mktemp -d)
+trap 'rm -rf "$kept"' EXIT
+source scripts/lib/source-date.sh
+source scripts/lib/compiler-cache.sh
+
+build_all() {
+  rm -rf "$linux" "$windows"
+  cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_BUILD_TESTS=OFF -DPRAVIK_BUILD_BENCH=OFF \
+    "${compiler_cache[@]}" "$@" >/dev/null
+  cmake --build "$linux" -j "${PRAVIK_JOBS:-$(nproc)}" >/dev/null
+  (cd "$linux" && cpack -G DEB >/dev/null)
+  PRAVIK_WINDOWS_BUILD_DIR=$windows bash scripts/windows/build.sh -DPRAVIK_BUILD_TESTS=OFF "$@" >/dev/null
+  PRAVIK_WINDOWS_BUILD_DIR=$windows bash scripts/windows/package.sh >/dev/null
+}
+artefacts() { printf '%s\n' "$linux"/*.deb "$windows"/*-setup.exe; }
+
+bash scripts/setup.sh build windows
+build_all
+artefacts | while read -r artefact; do cp "$artefact" "$kept/"; done
+if [ "${PRAVIK_REPRODUCIBLE_COLD:-0}" = 1 ]; then
+  CCACHE_DISABLE=1 build_all -DCMAKE_CXX_COMPILER_LAUNCHER=
+else
+  build_all
+fi
+
+failed=0
+while read -r artefact; do
+  if cmp -s "$artefact" "$kept/$(basename "$artefact")"; then
+    echo "same bytes: $(basename "$artefact") ($(sha256sum <"$artefact" | cut -c1-16))"
+  else
+    echo "reproducible.sh: $(basename "$artefact") differs between two builds of the same commit:" >&2
+    if command -v diffoscope >/dev/null; then
+      diffoscope "$kept/$(basename "$artefact")" "$artefact" | head -n 80 >&2 || true
+    fi
+    failed=1
+  fi
+done < <(artefacts)
+exit $failed
