@@ -7,10 +7,10 @@
 #   tests/readme/fresh-root.sh [REPOSITORY [COMMIT]]   default: this repository, its HEAD
 #
 # The bootstrapped root is kept as a tarball in ~/.cache/pravik, so that a second run starts from
-# it; what apt downloads is kept beside it. The root made for the packages' fresh systems
+# it. The root made for the packages' fresh systems
 # (tests/package/fresh-install.sh) and a packed Windows library cache (scripts/windows/deps.sh
 # --pack), where this machine has them, are lent to the run, so that it does not make them again:
-# what it tests is the install steps; the apt archives are shared too. Logs and a screenshot of the window go to
+# what it tests is the install steps. What apt downloads is kept for the next run. Logs and a screenshot of the window go to
 # $PRAVIK_FRESH_ROOT_LOGS (default build/fresh-root). Needs root (mounts, chroot).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,7 +19,8 @@ commit=$(git -C "$repository" rev-parse "${2:-HEAD}")
 logs=$(realpath -m "${PRAVIK_FRESH_ROOT_LOGS:-$here/build/fresh-root}")
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
 tarball=$cache/bookworm-minbase-git.tar.gz
-archives=$cache/bookworm-apt-archives
+# Its own: apt locks the folder, and the packages' fresh systems of this machine use theirs.
+archives=$cache/fresh-root-apt-archives
 source "$here/tests/windows/xvfb.sh"
 source "$here/scripts/lib/debian-mirror.sh"
 
