@@ -135,8 +135,8 @@ source scripts/lib/source-date.sh
     while IFS=$'\t' read -r name source_version copyright; do
       [ -f "$copyright" ] || copyright=/dev/null
       printf '%s\t%s\t%s\n' "$name" "$source_version" "$copyright"
-    done | sort -t $'\t' -k3,3r
-} | sort -t $'\t' -k1,1 -u >"$work/components"
+    done | sort -s -t $'\t' -k3,3r
+} | sort -s -t $'\t' -k1,1 -u >"$work/components"
 sbom=build/pravik-serve-$version.cdx.json
 mkdir -p build
 /usr/bin/python3 scripts/release/sbom.py "$(podman image inspect --format '{{.Id}}' "$image" | sed 's/^\(sha256:\)\?/sha256:/')" \
