@@ -5,8 +5,11 @@
 namespace pravik {
 
 CheckPool::CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath,
-                     std::function<void()> onReady)
-    : m_capacity(queueCapacity), m_workerCount(workers), m_onReady(std::move(onReady))
+                     std::function<void()> onReady, std::function<void(const std::string&)> onCascadeFailed)
+    : m_capacity(queueCapacity),
+      m_workerCount(workers),
+      m_onReady(std::move(onReady)),
+      m_onCascadeFailed(std::move(onCascadeFailed))
 {
     for (unsigned n = 0; n < workers; ++n)
         m_workers.emplace_back([this, cascadePath] { Work(cascadePath); });
@@ -14,12 +17,16 @@ CheckPool::CheckPool(unsigned workers, std::size_t queueCapacity, const std::fil
 
 CheckPool::~CheckPool()
 {
+    // A queued job owns a session, whose end reaches the registries and the service: never under
+    // the pool's lock.
+    std::deque<Job> dropped;
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        m_queue.clear();
+        dropped.swap(m_queue);
     }
     m_wake.notify_all();
+    dropped.clear();
     for (std::thread& worker : m_workers)
         worker.join();
 }
@@ -48,6 +55,11 @@ void CheckPool::Work(const std::filesystem::path& cascadePath)
     const std::unique_ptr<cv::CascadeClassifier> cascade = LoadCascade(cascadePath);
     if (cascade && ++m_loaded == m_workerCount && m_onReady)
         m_onReady();
+    if (!cascade && m_onCascadeFailed) {
+        std::error_code error;
+        m_onCascadeFailed(std::filesystem::exists(cascadePath, error) ? "not a cascade that OpenCV reads"
+                                                                      : "no such file");
+    }
     for (;;) {
         Job job;
         {

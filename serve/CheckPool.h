@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,9 +23,11 @@ public:
     // The cascade is null when it could not be loaded; the check then reports it.
     using Job = std::function<void(cv::CascadeClassifier* cascade)>;
 
-    // onReady runs once, on the worker whose cascade is the last to load.
+    // onReady runs once, on the worker whose cascade is the last to load; onCascadeFailed on each
+    // worker whose cascade does not load, with the reason.
     CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath,
-              std::function<void()> onReady = {});
+              std::function<void()> onReady = {},
+              std::function<void(const std::string& reason)> onCascadeFailed = {});
     // Drops what is still queued, lets running checks finish and ends the workers.
     ~CheckPool();
 
@@ -51,6 +54,7 @@ private:
     // Apart from m_workers, which is still being filled while the first workers load.
     const std::size_t m_workerCount;
     const std::function<void()> m_onReady;
+    const std::function<void(const std::string&)> m_onCascadeFailed;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue;

@@ -70,6 +70,7 @@ private:
     bool m_keepAlive = false; // as the request's headers ask
     bool m_busy = false;      // from a request's headers to its answer
     bool m_draining = false;
+    bool m_closed = false;
     std::optional<boost::beast::http::response<boost::beast::http::empty_body>> m_continue;
     std::optional<Response> m_response;
 };

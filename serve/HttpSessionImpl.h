@@ -124,6 +124,10 @@ void HttpSession<Stream>::OnHeader(boost::beast::error_code error)
 {
     if (!m_listener.connections.LeaveHeaders(this))
         return Close(); // evicted, and counted so
+    // Closed by a drain or an eviction while the headers' completion was on its way: nothing is
+    // answered on a closed connection.
+    if (m_closed)
+        return;
     const bool started = m_parser->got_some() || m_buffer.size() > 0;
     if (error == boost::beast::error::timeout)
         return started ? CloseUnanswered("header_timeout") : Close();
@@ -316,6 +320,7 @@ void HttpSession<Stream>::CloseUnanswered(const char* reason)
 template <class Stream>
 void HttpSession<Stream>::Close()
 {
+    m_closed = true;
     Ops::ShutdownSend(m_stream);
     Ops::Close(m_stream);
 }

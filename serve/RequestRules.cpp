@@ -161,8 +161,13 @@ HeaderDecision JudgeHeader(const FramedHeader& request, const ServeOptions& opti
         return *framing;
 
     const Route route = RouteOf(header.target());
-    if (route == Route::Unknown || (admin && !IsAdminRoute(route)))
+    // With an admin address, health and metrics are its alone, out of the public's reach.
+    const bool adminElsewhere = !admin && options.adminAddress && !options.adminRoutesOnListen;
+    if (route == Route::Unknown || (admin && !IsAdminRoute(route)) || (adminElsewhere && IsAdminRoute(route)))
         return Refuse(404, "no such path");
+    // A probe sends no body: one that does would hold a connection of the few there are.
+    if (IsAdminRoute(route) && request.bodyPending)
+        return Refuse(413, "health and metrics take no body", true);
     if (!admin && IsPreflight(header))
         if (auto answer = Preflight(options.allowOrigins, header, route)) {
             HeaderDecision decision;

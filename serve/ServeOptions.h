@@ -19,8 +19,9 @@ struct ServeOptions {
     // Health, readiness and metrics on an address of their own, out of the clients' reach.
     std::optional<std::string> adminAddress;
     unsigned short adminPort = 0;
-    unsigned workers = 0;  // 0: one per core
-    std::size_t queue = 0; // 0: 4 per worker
+    bool adminRoutesOnListen = false; // health, readiness and metrics on the clients' address too
+    unsigned workers = 0;             // 0: one per core
+    std::size_t queue = 0;            // 0: 4 per worker
     // The mark is eight public bytes: a site that checks uploads cannot trust it.
     MarkedPhotos marked = MarkedPhotos::Recheck;
     std::size_t maxBody = 1024 * 1024;

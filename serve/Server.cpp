@@ -19,8 +19,10 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// Probes and a scraper need a few connections; a flood of them must not grow.
+// Probes and a scraper need a few connections; a flood of them must not grow, nor one client take
+// them all.
 constexpr std::size_t kAdminConnections = 16;
+constexpr std::size_t kAdminConnectionsPerClient = 4;
 
 std::string Describe(const tcp::endpoint& endpoint)
 {
@@ -29,10 +31,10 @@ std::string Describe(const tcp::endpoint& endpoint)
     return text.str();
 }
 
-tcp::acceptor Bind(asio::io_context& io, const std::string& address, unsigned short port)
+tcp::acceptor Bind(const asio::any_io_executor& executor, const std::string& address, unsigned short port)
 {
     const tcp::endpoint endpoint(asio::ip::make_address(address), port);
-    tcp::acceptor acceptor(io);
+    tcp::acceptor acceptor(executor);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(tcp::acceptor::reuse_address(true));
     acceptor.bind(endpoint);
@@ -50,18 +52,20 @@ unsigned IoThreadsFor(unsigned cores)
 Server::Server(const ServeOptions& options)
     : m_options(options),
       m_clients(options.maxConnections, options.maxClientConnections),
-      m_adminConnections(kAdminConnections, kAdminConnections),
-      m_signals(m_io, SIGTERM, SIGINT),
-      m_endpoint{m_io, Bind(m_io, options.address, options.port), m_clients, false},
-      m_drainTimer(m_io)
+      m_adminConnections(kAdminConnections, kAdminConnectionsPerClient),
+      m_control(asio::make_strand(m_io)),
+      m_signals(m_control, SIGTERM, SIGINT),
+      m_endpoint{m_io, Bind(m_control, options.address, options.port), m_clients, false},
+      m_drainTimer(m_control)
 {
     if (m_options.adminAddress)
-        m_adminEndpoint.emplace(Endpoint{m_adminIo,
-                                         Bind(m_adminIo, *m_options.adminAddress, m_options.adminPort),
-                                         m_adminConnections, true});
+        m_adminEndpoint.emplace(
+            Endpoint{m_adminIo, Bind(m_adminIo.get_executor(), *m_options.adminAddress, m_options.adminPort),
+                     m_adminConnections, true});
     // A unit of Type=notify is started once every worker can check.
     m_pool =
-        std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath, NotifyReady);
+        std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath, NotifyReady,
+                                    [this](const std::string& reason) { OnCascadeFailed(reason); });
     m_service.reset(
         new Service{m_options, *m_pool, m_metrics, m_clients, m_draining, [this] { OnLastClientLeft(); }});
 }
@@ -69,7 +73,6 @@ Server::Server(const ServeOptions& options)
 Server::~Server()
 {
     m_stopped = true;
-    m_pool.reset(); // before the I/O contexts, which its last checks post their answers to
 }
 
 int Server::Run()
@@ -94,7 +97,8 @@ int Server::Run()
     for (std::thread& thread : threads)
         thread.join();
     m_stopped = true;
-    LogEvent(stderr, "stopped", m_status == 0 ? "drained" : "drain timeout");
+    if (m_cascadeFailures < m_options.workers)
+        LogEvent(stderr, "stopped", m_status == 0 ? "drained" : "drain timeout");
     return m_status;
 }
 
@@ -113,6 +117,9 @@ void Server::Accept(Endpoint& endpoint)
 
 void Server::Admit(Endpoint& endpoint, tcp::socket socket)
 {
+    // The drain has visited every connection it knew: a later one would never be drained.
+    if (m_draining && !endpoint.admin)
+        return;
     boost::system::error_code error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
     const std::string client = error ? std::string() : peer.address().to_string();
@@ -160,12 +167,22 @@ void Server::BeginDrain()
 void Server::OnLastClientLeft()
 {
     if (m_draining && !m_stopped)
-        asio::post(m_io, [this] { Stop(0); });
+        asio::post(m_control, [this] { Stop(0); });
+}
+
+void Server::OnCascadeFailed(const std::string& reason)
+{
+    // Every worker loads the same file: when none has it, no request can be checked.
+    if (++m_cascadeFailures == m_options.workers) {
+        LogEvent(stderr, "failed",
+                 "cannot load the cascade " + m_options.cascadePath.string() + ": " + reason);
+        asio::post(m_control, [this] { Stop(1); });
+    }
 }
 
 void Server::Stop(int status)
 {
-    if (m_io.stopped())
+    if (m_stopped.exchange(true))
         return;
     m_status = status;
     m_io.stop();

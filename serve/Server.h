@@ -10,10 +10,12 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace pravik {
 
@@ -31,9 +33,11 @@ public:
     int Run();
 
 private:
+    using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
     struct Endpoint {
         boost::asio::io_context& io;
-        boost::asio::ip::tcp::acceptor acceptor;
+        boost::asio::ip::tcp::acceptor
+            acceptor; // on a strand: accepting, admitting and closing it never overlap
         ConnectionRegistry& connections;
         bool admin;
     };
@@ -42,8 +46,14 @@ private:
     void Admit(Endpoint& endpoint, boost::asio::ip::tcp::socket socket);
     void BeginDrain();
     void OnLastClientLeft();
+    void OnCascadeFailed(const std::string& reason);
+    // On m_control, its one writer: the exit status.
     void Stop(int status);
 
+    // Declared in the order of their lives: the sessions, held by the I/O contexts' handlers and by
+    // the pool's queued jobs, need the service, its counters and registries; the pool's last checks
+    // post their answers to the I/O contexts. So the pool goes first, then the I/O objects, then
+    // what the sessions use.
     ServeOptions m_options;
     Metrics m_metrics;
     ConnectionRegistry m_clients;
@@ -51,14 +61,17 @@ private:
     std::atomic<bool> m_draining{false};
     std::atomic<bool> m_stopped{false};
     int m_status = 0;
-    std::unique_ptr<CheckPool> m_pool;
-    std::unique_ptr<Service> m_service; // outlives the sessions that the I/O contexts may still hold
+    std::unique_ptr<Service> m_service;
     boost::asio::io_context m_io;
     boost::asio::io_context m_adminIo;
+    // The drain, its timer, the signals and the clients' acceptor, on one strand.
+    Strand m_control;
     boost::asio::signal_set m_signals;
     Endpoint m_endpoint;
     std::optional<Endpoint> m_adminEndpoint;
     boost::asio::steady_timer m_drainTimer;
+    std::atomic<unsigned> m_cascadeFailures{0};
+    std::unique_ptr<CheckPool> m_pool;
 };
 
 // Reading and writing is light next to a check: a few threads carry every connection, more on a

@@ -98,6 +98,8 @@ int main(int argc, char** argv)
     app.add_option("--drain-timeout", drainTimeout, "Seconds that requests in flight get after SIGTERM")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    app.add_flag("--admin-routes-on-listen", options.adminRoutesOnListen,
+                 "With --admin-listen, serve /healthz, /readyz and /metrics on --listen too");
     bool noPage = false;
     app.add_flag("--no-page", noPage, "Serve the API alone, without the page for candidates at /");
     // Tests slow every check down to fill the queue.

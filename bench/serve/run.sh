@@ -11,7 +11,7 @@
 #   6. slow-header flood: 256 connections trickling a header byte every 0.5 s for 15 s, while
 #      /healthz on the admin address is asked every 0.25 s: each answer within 100 ms
 #   7. form flood: 32 clients posting 924 KB forms of 15,000 empty parts for 15 s, while /healthz
-#      on the clients' address is asked every 0.25 s: each answer within 100 ms
+#      on the admin address (health leaves the clients' address with it) is asked every 0.25 s: each answer within 100 ms
 # PRAVIK_BENCH_WORKERS (default: half the cores, leaving the rest to wrk), PRAVIK_BENCH_SECONDS
 # (saturation and half rate, default 20), PRAVIK_BENCH_OVERLOAD and PRAVIK_BENCH_SOAK (seconds,
 # defaults 60 and 300) and PRAVIK_BENCH_PHOTOS (folder) change the run.
@@ -101,7 +101,7 @@ rss_end=$(rss_kb)
 kill -TERM "$server" && wait "$server" || true
 start_server
 slow_flood=$(python3 bench/serve/floods.py slow-headers "$port" "$admin" 15 256 | grep '^RESULT')
-form_flood=$(python3 bench/serve/floods.py forms "$port" "$port" 15 32 | grep '^RESULT')
+form_flood=$(python3 bench/serve/floods.py forms "$port" "$admin" 15 32 | grep '^RESULT')
 
 echo
 echo "batch   pravik-check -j $workers: $batch photos/s (before $batch_before, after $batch_after)"
@@ -121,6 +121,6 @@ echo "soak ${soak_seconds} s at half rate: $(field requests "$soak") requests, o
 echo "slow-header flood, 256 connections, 15 s: /healthz on the admin address $(field within_100ms "$slow_flood")" \
   "of $(field probes "$slow_flood") within 100 ms (goal: all), slowest $(field slowest_ms "$slow_flood") ms;" \
   "connections opened $(field opened "$slow_flood"), refused $(field refused "$slow_flood")"
-echo "form flood, 32 clients, 15 s: /healthz on the clients' address $(field within_100ms "$form_flood")" \
+echo "form flood, 32 clients, 15 s: /healthz on the admin address $(field within_100ms "$form_flood")" \
   "of $(field probes "$form_flood") within 100 ms (goal: all), slowest $(field slowest_ms "$form_flood") ms;" \
   "forms answered $(field answered "$form_flood")"

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -45,6 +46,7 @@ ServeProcess::ServeProcess(const std::vector<std::string>& arguments)
     // The first log line names the port; readiness (the cascades loaded) follows soon after.
     const std::regex listening(R"re("event":"listening","detail":"127\.0\.0\.1:(\d+)")re");
     const std::regex adminListening(R"re("event":"admin listening","detail":"127\.0\.0\.1:(\d+)")re");
+    const bool admin = std::find(arguments.begin(), arguments.end(), "--admin-listen") != arguments.end();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         std::smatch match;
@@ -53,7 +55,9 @@ ServeProcess::ServeProcess(const std::vector<std::string>& arguments)
             m_port = static_cast<unsigned short>(std::stoi(match[1]));
         if (m_adminPort == 0 && std::regex_search(text, match, adminListening))
             m_adminPort = static_cast<unsigned short>(std::stoi(match[1]));
-        if (m_port != 0 && Get(m_port, "/readyz").result_int() == 200)
+        // Readiness is the admin address's, when there is one.
+        const unsigned short probe = admin ? m_adminPort : m_port;
+        if (m_port != 0 && probe != 0 && Get(probe, "/readyz").result_int() == 200)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

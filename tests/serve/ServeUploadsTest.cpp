@@ -261,11 +261,44 @@ TEST_F(ServeUploadsTest, TheAdminAddressServesHealthAndMetricsAlone)
 {
     const unsigned short admin = s_server->AdminPort();
     ASSERT_NE(admin, 0);
-    EXPECT_EQ(test::Get(admin, "/healthz").result_int(), 200);
-    EXPECT_EQ(test::Get(admin, "/readyz").result_int(), 200);
+    struct Case {
+        unsigned short port;
+        const char* target;
+        int status;
+    };
+    // Health and metrics are the admin address's alone, out of the public's reach.
+    const Case cases[] = {
+        {admin, "/healthz", 200},  {admin, "/readyz", 200},  {admin, "/metrics", 200},  {admin, "/", 404},
+        {Port(), "/healthz", 404}, {Port(), "/readyz", 404}, {Port(), "/metrics", 404},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::Get(c.port, c.target).result_int(), c.status) << c.port << c.target;
     EXPECT_NE(test::Get(admin, "/metrics").body().find("pravik_requests_total"), std::string::npos);
     EXPECT_EQ(test::Post(admin, "/v1/check", s_photo, "image/jpeg").result_int(), 404);
-    EXPECT_EQ(test::Get(admin, "/").result_int(), 404);
+
+    ServeProcess both({"--admin-listen", "127.0.0.1:0", "--admin-routes-on-listen"});
+    EXPECT_EQ(test::Get(both.Port(), "/healthz").result_int(), 200);
+    EXPECT_EQ(test::Get(both.AdminPort(), "/healthz").result_int(), 200);
+}
+
+TEST(ServeAdminFloodTest, SlowBodiesToTheAdminAddressAreRefusedAtOnceAndOneClientCannotTakeIt)
+{
+    ServeProcess server({"--workers", "1", "--admin-listen", "127.0.0.1:0"});
+    // 16 connections from four other addresses, each sending a body to /metrics a byte at a time.
+    std::vector<std::unique_ptr<test::RawConnection>> flood;
+    for (int i = 0; i < 16; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i % 4);
+        flood.push_back(std::make_unique<test::RawConnection>(server.AdminPort(), from.c_str()));
+        flood.back()->Send("GET /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\na");
+    }
+    for (auto& connection : flood)
+        EXPECT_EQ(test::ParseReplies(connection->ReadToClose(2s)).at(0).result_int(), 413);
+    // One client's many idle connections leave room for the probes.
+    std::vector<std::unique_ptr<test::RawConnection>> idle;
+    for (int i = 0; i < 16; ++i)
+        idle.push_back(std::make_unique<test::RawConnection>(server.AdminPort(), "127.0.0.2"));
+    for (int probe = 0; probe < 5; ++probe)
+        EXPECT_EQ(test::Get(server.AdminPort(), "/healthz").result_int(), 200);
 }
 
 TEST(ServeFloodTest, ProbesOnTheAdminAddressAreAnsweredWhileClientsHoldEveryConnection)

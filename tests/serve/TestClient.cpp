@@ -148,6 +148,43 @@ std::string RawConnection::ReadToClose(std::chrono::milliseconds limit)
     }
 }
 
+std::string RawConnection::ReadOne(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(16 * 1024 * 1024);
+        beast::error_code error;
+        std::size_t used = 0;
+        while (used < m_unread.size() && !parser.is_done()) {
+            const std::size_t got =
+                parser.put(asio::buffer(m_unread.data() + used, m_unread.size() - used), error);
+            used += got;
+            if (error || got == 0)
+                break;
+        }
+        if (parser.is_done()) {
+            std::string answer = m_unread.substr(0, used);
+            m_unread.erase(0, used);
+            return answer;
+        }
+        if (error && error != http::error::need_more)
+            return {};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd fd{m_socket.native_handle(), POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+            return {};
+        char chunk[4096];
+        const ssize_t got = ::recv(m_socket.native_handle(), chunk, sizeof chunk, 0);
+        if (got <= 0) {
+            m_closed = true;
+            return {};
+        }
+        m_unread.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
 bool RawConnection::ClosedByPeer(std::chrono::milliseconds limit)
 {
     if (!m_closed)

@@ -37,10 +37,13 @@ public:
     bool Send(const std::string& bytes);
     // Everything until the server closes, or what came within `limit`.
     std::string ReadToClose(std::chrono::milliseconds limit);
+    // One whole answer, or nothing when none came whole within `limit` or the server closed first.
+    std::string ReadOne(std::chrono::milliseconds limit);
     bool ClosedByPeer(std::chrono::milliseconds limit);
 
 private:
     bool m_closed = false;
+    std::string m_unread; // received after the answer ReadOne gave
     boost::asio::io_context m_io;
     boost::asio::ip::tcp::socket m_socket;
 };
