@@ -5,9 +5,9 @@
 
 namespace pravik {
 
-// libjpeg's own messages (such as "Corrupt JPEG data: premature end of data segment") never reach
-// stderr. While an object of this class lives, those of its thread are kept for it instead; the
-// others are dropped.
+// libjpeg's own messages (such as "Corrupt JPEG data: premature end of data segment") from the
+// decoding of a photo (check/JpegDecode.cpp) never reach stderr. While an object of this class
+// lives, those of its thread are kept for it instead; the others are dropped.
 class DecoderMessages {
 public:
     DecoderMessages();
@@ -21,5 +21,8 @@ private:
     std::vector<std::string> m_messages;
     std::vector<std::string>* m_outer;
 };
+
+// Called by the decoding for each message.
+void KeepDecoderMessage(const char* text) noexcept;
 
 } // namespace pravik

@@ -1,6 +1,8 @@
 #include "check/PhotoDecoder.h"
 
 #include "check/DecodeBounds.h"
+#include "check/JpegDecode.h"
+#include "check/JpegSignature.h"
 #include "check/LibjpegReading.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -14,6 +16,8 @@ namespace {
 
 cv::Mat Decode(std::span<const unsigned char> bytes)
 {
+    if (HasJpegSignature(bytes))
+        return DecodeJpeg(bytes);
     // imdecode only reads the buffer; the header takes a non-const pointer.
     cv::Mat buffer(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<unsigned char*>(bytes.data()));
     return cv::imdecode(buffer, cv::IMREAD_ANYCOLOR);

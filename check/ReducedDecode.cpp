@@ -1,6 +1,7 @@
 #include "check/ReducedDecode.h"
 
 #include "check/DecodeBounds.h"
+#include "check/JpegDecode.h"
 #include "check/JpegSignature.h"
 #include "check/LibjpegReading.h"
 
@@ -34,23 +35,13 @@ int ChooseDenominator(const DeclaredImage& image, int shortSide)
     return chosen;
 }
 
-int ReducedFlag(int denominator)
-{
-    switch (denominator) {
-    case 2: return cv::IMREAD_REDUCED_GRAYSCALE_2;
-    case 4: return cv::IMREAD_REDUCED_GRAYSCALE_4;
-    case 8: return cv::IMREAD_REDUCED_GRAYSCALE_8;
-    default: return 0;
-    }
-}
-
 ReducedPhoto Decode(std::span<const unsigned char> bytes, const DeclaredImage& image, int denominator)
 {
-    // imdecode only reads the buffer; the header takes a non-const pointer. ANYCOLOR keeps a grey
-    // photo grey also at a reduced scale.
+    // imdecode only reads the buffer; the header takes a non-const pointer.
     cv::Mat buffer(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<unsigned char*>(bytes.data()));
     ReducedPhoto photo{ReducedDecodeStatus::Decoded,
-                       cv::imdecode(buffer, cv::IMREAD_ANYCOLOR | ReducedFlag(denominator)),
+                       HasJpegSignature(bytes) ? DecodeJpeg(bytes, denominator)
+                                               : cv::imdecode(buffer, cv::IMREAD_ANYCOLOR),
                        {}};
     if (photo.image.empty())
         return {};

@@ -1,6 +1,7 @@
 // JPEGs cut short, built from a test photograph: whatever libjpeg reads completely loads exactly as
 // loading the file does, whatever ends before its image data is complete is refused.
 #include "check/CheckSequence.h"
+#include "check/JpegDecode.h"
 #include "check/PhotoDecoder.h"
 #include "tests/check/TestFiles.h"
 
@@ -166,6 +167,78 @@ TEST_P(JpegDataEndTest, LoadsAsTheFileLoaderOrIsRefused)
         EXPECT_EQ(VerdictName(result.verdict), VerdictName(Verdict::Load));
         EXPECT_EQ(result.message.box, MessageBoxKind::Dialog);
     }
+}
+
+// The decoder that keeps libjpeg's messages gives what OpenCV's gives, at every scale, also where
+// the bytes end early and OpenCV makes rows up.
+TEST_P(JpegDataEndTest, DecodesAsOpenCvDoes)
+{
+    const auto& [variant, cut] = GetParam();
+    const Bytes bytes = cut.make(variant.make(test::ReadBytes(test::TestPhotograph("id_white_01.jpg"))));
+    for (const auto& [denominator, flag] : {std::pair{1, 0},
+                                            {2, cv::IMREAD_REDUCED_GRAYSCALE_2},
+                                            {4, cv::IMREAD_REDUCED_GRAYSCALE_4},
+                                            {8, cv::IMREAD_REDUCED_GRAYSCALE_8}}) {
+        SCOPED_TRACE(denominator);
+        const cv::Mat ours = DecodeJpeg(bytes, denominator);
+        const cv::Mat opencv = cv::imdecode(bytes, cv::IMREAD_ANYCOLOR | flag);
+        ASSERT_EQ(ours.size(), opencv.size());
+        if (!ours.empty()) {
+            ASSERT_EQ(ours.type(), opencv.type());
+            EXPECT_EQ(cv::norm(ours, opencv, cv::NORM_INF), 0);
+        }
+    }
+}
+
+// Every EXIF orientation, and segments that OpenCV reads in part or not at all.
+TEST(JpegDecode, OrientsAsOpenCvDoes)
+{
+    const Bytes photo = test::ReadBytes(test::TestPhotograph("id_white_01.jpg"));
+    auto withApp1 = [&](Bytes segment) {
+        const std::size_t length = segment.size() + 2;
+        Bytes jpeg(photo.begin(), photo.begin() + 2);
+        jpeg.insert(jpeg.end(), {0xFF, 0xE1, static_cast<unsigned char>(length >> 8),
+                                 static_cast<unsigned char>(length)});
+        jpeg.insert(jpeg.end(), segment.begin(), segment.end());
+        jpeg.insert(jpeg.end(), photo.begin() + 2, photo.end());
+        return jpeg;
+    };
+    auto exif = [](bool intel, unsigned char orientation, std::uint32_t ifd = 8) {
+        Bytes s = {'E', 'x', 'i', 'f', 0, 0};
+        auto u16 = [&](unsigned v) {
+            intel ? s.insert(s.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)})
+                  : s.insert(s.end(), {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)});
+        };
+        auto u32 = [&](std::uint32_t v) {
+            intel ? (u16(v & 0xFFFF), u16(v >> 16)) : (u16(v >> 16), u16(v & 0xFFFF));
+        };
+        const unsigned char order = intel ? 'I' : 'M';
+        s.insert(s.end(), {order, order});
+        u16(0x2A);
+        u32(ifd);
+        u16(2);                                                // entries
+        u16(0x0112), u16(3), u32(1), u16(orientation), u16(0); // orientation, SHORT, 1
+        u16(0x010F), u16(2), u32(40), u32(4000);               // make, ASCII, far past the end
+        u32(0);
+        return s;
+    };
+    std::vector<Bytes> segments;
+    for (unsigned char orientation = 0; orientation <= 9; ++orientation)
+        segments.push_back(exif(orientation % 2 == 0, orientation));
+    segments.push_back(exif(true, 6, 4000));                           // its directory past the end
+    segments.push_back({'E', 'x', 'i', 'f', 0, 0});                    // nothing after the header
+    segments.push_back({'h', 't', 't', 'p', ':', '/', '/', 'n', 's'}); // XMP, not Exif
+    int turned = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Bytes jpeg = withApp1(segments[i]);
+        const cv::Mat ours = DecodeJpeg(jpeg);
+        const cv::Mat opencv = cv::imdecode(jpeg, cv::IMREAD_ANYCOLOR);
+        ASSERT_EQ(ours.size(), opencv.size());
+        EXPECT_EQ(cv::norm(ours, opencv, cv::NORM_INF), 0);
+        turned += ours.cols > ours.rows;
+    }
+    EXPECT_EQ(turned, 4) << "orientations 5 to 8 turn the portrait";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, JpegDataEndTest,
