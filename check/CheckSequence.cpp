@@ -8,7 +8,6 @@
 #include "check/PhotoDecoder.h"
 #include "check/PhotoFile.h"
 #include "check/WorkingJpeg.h"
-#include "files/AtomicFile.h"
 #include "files/ExportLayout.h"
 #include "files/PathText.h"
 
@@ -91,13 +90,6 @@ private:
         if (!jpeg)
             return End(Verdict::ExportSize);
         m_result.workingJpeg = std::move(*jpeg);
-        if (m_options.workingFile) {
-            if (!WriteFileAtomically(*m_options.workingFile, {m_result.workingJpeg},
-                                     m_options.workingFileMode)
-                     .ok)
-                return End(Verdict::WorkingFile);
-            m_result.workingFileWritten = true;
-        }
         End(verdict);
     }
 

@@ -5,7 +5,6 @@
 #include "check/PhotoRules.h"
 #include "check/Preparation.h"
 #include "check/Verdict.h"
-#include "files/AtomicFile.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
@@ -26,10 +25,7 @@ struct CheckOptions {
     // Loaded afresh for each check that reaches the face step, unless a cascade is preloaded.
     std::filesystem::path cascadePath;
     cv::CascadeClassifier* preloadedCascade = nullptr;
-    // Where an accepted photo is stored; nothing is written when empty.
-    std::optional<std::filesystem::path> workingFile;
     MarkedPhotos marked = MarkedPhotos::Accept;
-    mode_t workingFileMode = kSharedFileMode; // when the working file is created
 };
 
 // Everything a caller needs to show what the check decided; optional fields are set as far as
@@ -47,14 +43,14 @@ struct CheckResult {
     std::optional<cv::Rect> face;
     std::optional<cv::Rect> crop;
     cv::Mat passedImage;                    // what the preview shows and the working file holds
-    std::vector<unsigned char> workingJpeg; // the encoded passed image
-    bool workingFileWritten = false;
-    std::optional<Preparation> prepared; // the photo checked was prepared from the file
-    std::optional<Mending> mending;      // the mending steps asked for, when the photo's verdict let them run
+    std::vector<unsigned char> workingJpeg; // the encoded passed image, for the working file
+    std::optional<Preparation> prepared;    // the photo checked was prepared from the file
+    std::optional<Mending> mending;         // the mending steps asked for, when the photo's verdict let them run
 };
 
 // Runs the rules on one photo file in their order; the first that fails decides. An accepted
-// photo is encoded and, when asked, written to the working file. No exception leaves it.
+// photo is encoded as the working file's JPEG, which the caller stores where it keeps one. No
+// exception leaves it.
 CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptions& options);
 
 // The same over a photo already in memory; `name` stands for the file in messages that name it.

@@ -1,5 +1,5 @@
 // Any bytes, opened as a photo file, go through the whole check with the installed cascade and
-// must end in one of its verdicts, with the message and the working file that verdict implies.
+// must end in one of its verdicts, with the message and the working JPEG that verdict implies.
 #include "check/CheckSequence.h"
 #include "check/FaceDetection.h"
 #include "check/PhotoRules.h"
@@ -25,28 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto cascade = LoadCascade(cascadePath);
     Require(cascade != nullptr, "the installed cascade loads");
     static const std::filesystem::path photo = fuzz::ScratchDir() / "photo.jpg";
-    static const std::filesystem::path working = fuzz::ScratchDir() / kWorkingFileName;
 
     std::span<const unsigned char> bytes(data, size);
     const fuzz::DeclaredInput declared = fuzz::ReadDeclared(bytes);
 
     fuzz::WriteInput(photo, bytes);
-    std::filesystem::remove(working);
-    CheckResult result = RunCheckSequence(photo, {cascadePath, cascade.get(), working});
+    CheckResult result = RunCheckSequence(photo, {cascadePath, cascade.get()});
 
     Require(VerdictName(result.verdict) != "unknown", "the check ends in a known verdict");
     Require(result.bytes == size, "the check measures the whole file");
     bool accepted = IsAccepted(result.verdict);
     Require(accepted == (result.message.box == MessageBoxKind::None),
             "only an accepted photo shows no message");
-    Require(accepted == result.workingFileWritten, "an accepted photo, and only one, is written");
-    Require(accepted == std::filesystem::exists(working), "the working file exists exactly when accepted");
-    if (accepted) {
+    Require(accepted == !result.workingJpeg.empty(), "an accepted photo, and only one, has a working JPEG");
+    if (accepted)
         Require(result.workingJpeg.size() + PASS_MARK.size() < kPhotoFileSizeLimit,
                 "an accepted photo can be exported under the size limit");
-        Require(std::filesystem::file_size(working) == result.workingJpeg.size(),
-                "the working file holds the working JPEG whole");
-    }
     if (result.photoLoadAttempted && result.photo.empty())
         Require(result.verdict == Verdict::Load || result.verdict == Verdict::LibraryError,
                 "a photo that does not load ends the check there");

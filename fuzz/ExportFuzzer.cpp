@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cv::imencode(".jpg", cv::Mat(400, 300, CV_8UC3, colour), bytes);
         bytes.insert(bytes.end(), PASS_MARK.begin(), PASS_MARK.end());
         fuzz::WriteInput(photo, bytes);
-        return RunCheckSequence(photo, {cascadePath, nullptr, std::nullopt}).workingJpeg;
+        return RunCheckSequence(photo, {cascadePath, nullptr}).workingJpeg;
     };
     static const Bytes fallback = markedPass({200, 90, 40});
     static const Bytes otherCopy = markedPass({40, 40, 220});

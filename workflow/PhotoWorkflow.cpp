@@ -2,9 +2,11 @@
 
 #include "check/CheckSequence.h"
 #include "check/RejectionDetails.h"
+#include "files/AtomicFile.h"
 #include "files/PathText.h"
 #include "files/ProgramDirectory.h"
 #include "workflow/UnsavedPassed.h"
+#include "workflow/WorkingFileFailure.h"
 
 namespace pravik {
 
@@ -20,17 +22,23 @@ CheckStep PhotoWorkflow::Check(const std::filesystem::path& photo)
     // The save button is off from here until a pass.
     m_passedJpeg.clear();
     m_workingFile = ChooseWorkingFile(m_programDirectory, m_stateFolder);
-    // A failure here is reported by the write of the working file.
-    PrepareWorkingFolder(m_workingFile);
     CheckResult result =
-        RunCheckSequence(photo, {.cascadePath = PathFromText(m_programDirectory + kCascadeFileName),
-                                 .workingFile = m_workingFile.path,
-                                 .workingFileMode = m_workingFile.FileMode()});
+        RunCheckSequence(photo, {.cascadePath = PathFromText(m_programDirectory + kCascadeFileName)});
     CheckStep step;
     if (result.photoLoadAttempted)
         step.photo = result.photo;
     if (!IsAccepted(result.verdict)) {
         step.message = WindowMessage{result.message.box, result.message.text, RejectionDetails(result)};
+        return step;
+    }
+    // A failure to make the folder shows in the write.
+    PrepareWorkingFolder(m_workingFile);
+    const WriteOutcome written =
+        WriteFileAtomically(m_workingFile.path, {result.workingJpeg}, m_workingFile.FileMode());
+    if (!written.ok) {
+        const UserMessage refusal = MessageFor(Verdict::WorkingFile);
+        step.message = WindowMessage{refusal.box, refusal.text,
+                                     WorkingFileFailureDetails(m_workingFile.path, written.error)};
         return step;
     }
     m_passedJpeg = std::move(result.workingJpeg);

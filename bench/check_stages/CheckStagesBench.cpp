@@ -34,7 +34,7 @@ cv::Mat LoadedPhoto()
 void WholeCheck(benchmark::State& state)
 {
     auto cascade = pravik::LoadCascade(CascadePath());
-    pravik::CheckOptions options{CascadePath(), cascade.get(), std::nullopt};
+    pravik::CheckOptions options{CascadePath(), cascade.get()};
     for (auto _ : state) {
         auto result = pravik::RunCheckSequence(kPhoto, options);
         if (result.verdict != pravik::Verdict::Pass)
@@ -47,7 +47,7 @@ BENCHMARK(WholeCheck)->Unit(benchmark::kMillisecond);
 // As the window does it: the cascade loaded afresh for the photo.
 void WholeCheckLoadingCascade(benchmark::State& state)
 {
-    pravik::CheckOptions options{CascadePath(), nullptr, std::nullopt};
+    pravik::CheckOptions options{CascadePath(), nullptr};
     for (auto _ : state)
         benchmark::DoNotOptimize(pravik::RunCheckSequence(kPhoto, options));
 }

@@ -12,16 +12,12 @@ namespace {
 
 void CheckFile(benchmark::State& state, const std::filesystem::path& file)
 {
-    const std::filesystem::path working =
-        std::filesystem::temp_directory_path() / ("pravik-bench-" + file.filename().string());
-    const pravik::CheckOptions options{pravik::GetProgramDirectory() + pravik::kCascadeFileName, nullptr,
-                                       working};
+    const pravik::CheckOptions options{pravik::GetProgramDirectory() + pravik::kCascadeFileName, nullptr};
     for (auto _ : state) {
         pravik::CheckResult result = pravik::RunCheckSequence(file, options);
         benchmark::DoNotOptimize(result.verdict);
         state.SetLabel(std::string(pravik::VerdictName(result.verdict)));
     }
-    std::filesystem::remove(working);
 }
 
 } // namespace

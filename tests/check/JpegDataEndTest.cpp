@@ -163,7 +163,7 @@ TEST_P(JpegDataEndTest, LoadsAsTheFileLoaderOrIsRefused)
     }
     EXPECT_TRUE(decoded.image.empty());
     if (bytes.size() < 31744) { // the CMYK one is larger: the size rule would come first
-        CheckResult result = RunCheckSequence(path, {test::InstalledCascade(), nullptr, std::nullopt});
+        CheckResult result = RunCheckSequence(path, {test::InstalledCascade(), nullptr});
         EXPECT_EQ(VerdictName(result.verdict), VerdictName(Verdict::Load));
         EXPECT_EQ(result.message.box, MessageBoxKind::Dialog);
     }
@@ -257,7 +257,7 @@ TEST(JpegDataEnd, PhotoWithoutEndMarkerChecksAsTheWholePhoto)
         const auto path = test::TestPhotograph(name);
         Bytes whole = test::ReadBytes(path);
         Bytes cut = Head(whole, whole.size() - 2);
-        const CheckOptions options{test::InstalledCascade(), nullptr, std::nullopt};
+        const CheckOptions options{test::InstalledCascade(), nullptr};
         CheckResult expected = RunCheckSequence(whole, name, options);
         CheckResult result = RunCheckSequence(cut, name, options);
         EXPECT_EQ(VerdictName(result.verdict), VerdictName(expected.verdict)) << name;

@@ -49,7 +49,7 @@ TEST_P(PhotoIntakeTest, FirstFailingRuleDecides)
     const IntakeCase& c = GetParam();
     TempDir dir;
     WriteBytes(dir / "photo.jpg", c.file());
-    CheckResult result = RunCheckSequence(dir / "photo.jpg", {InstalledCascade(), nullptr, std::nullopt});
+    CheckResult result = RunCheckSequence(dir / "photo.jpg", {InstalledCascade(), nullptr});
     EXPECT_EQ(VerdictName(result.verdict), VerdictName(c.verdict)) << c.what;
     EXPECT_EQ(result.message.box, c.box) << c.what;
     EXPECT_EQ(result.message.text, MessageFor(c.verdict, (dir / "photo.jpg").string()).text);
@@ -105,7 +105,7 @@ TEST(PhotoIntake, MissingFilesFoldersAndFifosCannotBeOpened)
     TempDir dir;
     ::mkfifo((dir / "fifo.jpg").c_str(), 0600); // a plain open would wait for a writer
     for (const auto& path : {dir / "missing.jpg", dir.path(), dir / "fifo.jpg"}) {
-        CheckResult result = RunCheckSequence(path, {InstalledCascade(), nullptr, std::nullopt});
+        CheckResult result = RunCheckSequence(path, {InstalledCascade(), nullptr});
         EXPECT_EQ(result.verdict, Verdict::Open) << path;
         EXPECT_EQ(result.message.text, "无法打开该文件！");
         EXPECT_FALSE(result.photoLoadAttempted);
@@ -117,7 +117,7 @@ TEST(PhotoIntake, ShortFileReportNamesTheFile)
 {
     TempDir dir;
     WriteBytes(dir / "tiny.jpg", {1, 2, 3});
-    CheckResult result = RunCheckSequence(dir / "tiny.jpg", {InstalledCascade(), nullptr, std::nullopt});
+    CheckResult result = RunCheckSequence(dir / "tiny.jpg", {InstalledCascade(), nullptr});
     EXPECT_EQ(result.message.text, "对 " + (dir / "tiny.jpg").string() + " 进行查找失败。");
 }
 
@@ -126,7 +126,7 @@ TEST(PhotoIntake, GreyPhotoLoadsAsThreeEqualChannels)
     TempDir dir;
     cv::Mat grey(300, 200, CV_8UC1, cv::Scalar(128));
     WriteBytes(dir / "grey.jpg", Encode(grey));
-    CheckResult result = RunCheckSequence(dir / "grey.jpg", {InstalledCascade(), nullptr, std::nullopt});
+    CheckResult result = RunCheckSequence(dir / "grey.jpg", {InstalledCascade(), nullptr});
     EXPECT_EQ(result.decodedChannels, 1);
     ASSERT_EQ(result.photo.channels(), 3);
     std::vector<cv::Mat> planes;
@@ -142,7 +142,7 @@ TEST(PhotoIntake, ExifOrientationIsAppliedAsTheFileLoaderDoes)
     upright(cv::Rect(0, 0, 200, 40)).setTo(cv::Scalar(0, 0, 255)); // red band along the top
     WriteBytes(dir / "rotated.jpg", WithExifOrientation(Encode(upright)));
 
-    CheckResult result = RunCheckSequence(dir / "rotated.jpg", {InstalledCascade(), nullptr, std::nullopt});
+    CheckResult result = RunCheckSequence(dir / "rotated.jpg", {InstalledCascade(), nullptr});
     cv::Mat fromFile = cv::imread((dir / "rotated.jpg").string(), cv::IMREAD_ANYCOLOR);
     ASSERT_EQ(result.photo.size(), cv::Size(300, 200));
     EXPECT_EQ(cv::norm(result.photo, fromFile, cv::NORM_INF), 0);

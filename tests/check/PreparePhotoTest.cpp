@@ -21,7 +21,7 @@ using namespace pravik::test;
 
 CheckOptions Options()
 {
-    return {InstalledCascade(), nullptr, std::nullopt};
+    return {InstalledCascade(), nullptr};
 }
 
 struct LargePhoto {

@@ -27,7 +27,7 @@ TEST_P(TestPhotographsTest, Verdict)
 {
     auto path = pravik::test::TestPhotograph(GetParam().file);
     auto cascade = pravik::LoadCascade(pravik::test::InstalledCascade());
-    pravik::CheckResult result = pravik::RunCheckSequence(path, {{}, cascade.get(), std::nullopt});
+    pravik::CheckResult result = pravik::RunCheckSequence(path, {{}, cascade.get()});
     EXPECT_EQ(pravik::VerdictName(result.verdict), pravik::VerdictName(GetParam().verdict));
 
     // Decoding the bytes read once gives what loading the file gives.

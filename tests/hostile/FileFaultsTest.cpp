@@ -1,6 +1,7 @@
 // Faults of the file system around a pass and its export, made real with small tmpfs mounts:
 // each ends with its message, and the working file and any existing target stay as they were.
 #include "check/CheckSequence.h"
+#include "files/AtomicFile.h"
 #include "files/PhotoExport.h"
 #include "files/ProgramDirectory.h"
 #include "files/WorkingFileLocation.h"
@@ -41,9 +42,15 @@ protected:
         return path;
     }
 
+    // The check, then the write of its JPEG to the working file, as the window's workflow does.
     static CheckResult Check(const fs::path& photo, const fs::path& working)
     {
-        return RunCheckSequence(photo, {{}, nullptr, working});
+        CheckResult result = RunCheckSequence(photo, {});
+        if (IsAccepted(result.verdict) && !WriteFileAtomically(working, {result.workingJpeg}).ok) {
+            result.verdict = Verdict::WorkingFile;
+            result.message = MessageFor(Verdict::WorkingFile);
+        }
+        return result;
     }
 
     // A pass whose working file lies in the test folder.

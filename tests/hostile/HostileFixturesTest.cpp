@@ -4,7 +4,6 @@
 #include "check/CheckSequence.h"
 #include "check/DecodeBounds.h"
 #include "check/FaceDetection.h"
-#include "files/ProgramDirectory.h"
 #include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +38,6 @@ protected:
     void SetUp() override { ASSERT_NE(s_cascade, nullptr); }
 
     static inline std::unique_ptr<cv::CascadeClassifier> s_cascade;
-    test::TempDir m_dir;
 };
 
 TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
@@ -60,11 +58,10 @@ TEST_P(HostileFixtureTest, HeaderIsReadAsDeclared)
 
 TEST_P(HostileFixtureTest, CheckEndsInItsVerdict)
 {
-    const std::filesystem::path working = m_dir / kWorkingFileName;
-    CheckResult result = RunCheckSequence(PathOf(GetParam()), {{}, s_cascade.get(), working});
+    CheckResult result = RunCheckSequence(PathOf(GetParam()), {{}, s_cascade.get()});
 
     EXPECT_EQ(VerdictName(result.verdict), VerdictName(GetParam().verdict));
-    EXPECT_EQ(std::filesystem::exists(working), IsAccepted(result.verdict));
+    EXPECT_EQ(!result.workingJpeg.empty(), IsAccepted(result.verdict));
     // The bounds held the size that the decoder then produced.
     if (!result.photo.empty()) {
         EXPECT_EQ(result.photo.total(), GetParam().declared.width * GetParam().declared.height);

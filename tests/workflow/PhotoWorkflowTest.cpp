@@ -1,6 +1,7 @@
 // The window's check and export steps without a window: what the window is told to show, what the
 // working file holds, and when a pass counts as unexported.
 #include "workflow/PhotoWorkflow.h"
+#include "files/ExportLayout.h"
 #include "files/ProgramDirectory.h"
 #include "tests/check/TestFiles.h"
 #include "workflow/UnsavedPassed.h"
@@ -106,12 +107,22 @@ TEST_F(PhotoWorkflowTest, RejectionsShowTheirMessageAndLeaveThePass)
     }
 }
 
+TEST_F(PhotoWorkflowTest, EachPassReplacesTheWorkingFile)
+{
+    ASSERT_TRUE(m_workflow.Check(TestPhotograph("id_white_01.jpg")).Passed());
+    ASSERT_TRUE(m_workflow.Check(Marked("marked.jpg")).Passed());
+    EXPECT_EQ(cv::imread(WorkingFile().string()).size(), cv::Size(300, 400))
+        << "the marked photo at its own size";
+    EXPECT_FALSE(EndsWithPassMark(ReadBytes(WorkingFile()))) << "encoded afresh, without the mark";
+}
+
 TEST_F(PhotoWorkflowTest, WorkingFileThatCannotBeWrittenIsNoPass)
 {
     fs::create_directory(WorkingFile());
     CheckStep step = m_workflow.Check(Marked("marked.jpg"));
     ASSERT_FALSE(step.Passed());
     EXPECT_EQ(step.message->text, "无法在程序所在的文件夹中写入检测通过的照片，请确认该文件夹可写后重试！");
+    EXPECT_NE(step.message->details.find(m_program.string()), std::string::npos) << step.message->details;
     EXPECT_TRUE(step.photo && !step.photo->empty());
     EXPECT_FALSE(m_workflow.CanExport());
     EXPECT_FALSE(g_bUnsavedPassed);
