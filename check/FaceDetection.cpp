@@ -69,15 +69,12 @@ std::vector<cv::Rect> FindFaces(const cv::Mat& photo, cv::CascadeClassifier& cas
     return found;
 }
 
-void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray& faces, int& count,
-                 double scale)
+std::optional<cv::Rect> DetectFace(const cv::Mat& photo, cv::CascadeClassifier& cascade, double scale)
 {
-    if (!cascade)
-        return;
-    const std::vector<cv::Rect> found = FindFaces(photo, *cascade, scale);
-    count = found.empty() ? 0 : 1;
-    if (!found.empty())
-        faces[0] = *std::min_element(found.begin(), found.end(), Bigger);
+    const std::vector<cv::Rect> found = FindFaces(photo, cascade, scale);
+    if (found.empty())
+        return std::nullopt;
+    return *std::min_element(found.begin(), found.end(), Bigger);
 }
 
 } // namespace pravik

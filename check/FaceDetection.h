@@ -3,18 +3,15 @@
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
 
-#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pravik {
 
 // The single-precision 1.3, widened: it shrinks the photo for detection and scales faces back.
 inline constexpr double kDetectionScale = 1.2999999523162842;
-inline constexpr std::size_t kFaceCapacity = 10;
-
-using FaceArray = std::array<cv::Rect, kFaceCapacity>;
 
 // The reduced grey image the detector searches, and the smallest face side searched for in it.
 cv::Size DetectionImageSize(cv::Size photo, double scale);
@@ -27,9 +24,7 @@ std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& 
 // the reduced image's coordinates and the detector's order.
 std::vector<cv::Rect> FindFaces(const cv::Mat& photo, cv::CascadeClassifier& cascade, double scale);
 
-// Finds the biggest face on a grey, equalised copy of the photo reduced by `scale`; `faces` gets
-// it in the reduced image's coordinates and `count` 0 or 1. Nothing is written for a null cascade.
-void DetectFaces(const cv::Mat& photo, cv::CascadeClassifier* cascade, FaceArray& faces, int& count,
-                 double scale);
+// The biggest of them: a detection gives at most one face, and the photo is judged by it.
+std::optional<cv::Rect> DetectFace(const cv::Mat& photo, cv::CascadeClassifier& cascade, double scale);
 
 } // namespace pravik

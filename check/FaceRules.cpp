@@ -54,15 +54,11 @@ Verdict CheckFaceProportions(cv::Size photo, const cv::Rect& face)
 
 FaceOutcome CheckFaceRules(const cv::Mat& photo, cv::CascadeClassifier& cascade)
 {
-    FaceArray faces{};
-    int count = 0;
-    DetectFaces(photo, &cascade, faces, count, kDetectionScale);
-    if (count == 0)
-        return {Verdict::NoFace, std::nullopt, count};
-    if (count > 1)
-        return {Verdict::MultipleFaces, std::nullopt, count};
-    const cv::Rect face = FaceToPhotoCoordinates(faces[0]);
-    return {CheckFaceProportions(photo.size(), face), face, count};
+    const std::optional<cv::Rect> detected = DetectFace(photo, cascade, kDetectionScale);
+    if (!detected)
+        return {Verdict::NoFace, std::nullopt, 0};
+    const cv::Rect face = FaceToPhotoCoordinates(*detected);
+    return {CheckFaceProportions(photo.size(), face), face, 1};
 }
 
 } // namespace pravik

@@ -11,12 +11,13 @@
 namespace pravik {
 
 struct FaceOutcome {
-    Verdict verdict = Verdict::Pass; // Pass, NoFace, MultipleFaces, FaceWidth or FaceHeight
-    std::optional<cv::Rect> face;    // photo coordinates, not clipped; set once one face was found
-    int count = 0;                   // faces the detector reported
+    Verdict verdict = Verdict::Pass; // Pass, NoFace, FaceWidth or FaceHeight
+    std::optional<cv::Rect> face;    // photo coordinates, not clipped; set once the face was found
+    int count = 0;                   // faces found: 0 or 1
 };
 
-// The face rules: exactly one face, its width and height within the shares of the photo's that
+// The face rules on the biggest face the detector finds (the photo is judged by it, however many
+// it shows): its width and height within the shares of the photo's that
 // kFaceWidthPercent and kFaceHeightPercent allow, width tested first.
 FaceOutcome CheckFaceRules(const cv::Mat& photo, cv::CascadeClassifier& cascade);
 

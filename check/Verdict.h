@@ -17,7 +17,7 @@ enum class Verdict {
     Background,
     Cascade,
     NoFace,
-    MultipleFaces,
+    MultipleFaces, // never given: a detection gives the biggest face alone
     FaceWidth,
     FaceHeight,
     LibraryError,

@@ -50,17 +50,7 @@ TEST(FaceProportions, BoundsAreInclusive)
             << c.face;
 }
 
-TEST(DetectFaces, NullCascadeWritesNothing)
-{
-    pravik::FaceArray faces{};
-    faces[0] = {1, 2, 3, 4};
-    int count = 7;
-    pravik::DetectFaces(pravik::test::Solid(200, 300), nullptr, faces, count, pravik::kDetectionScale);
-    EXPECT_EQ(count, 7);
-    EXPECT_EQ(faces[0], cv::Rect(1, 2, 3, 4));
-}
-
-TEST(DetectFaces, ReportsTheBiggestOfSeveralFaces)
+TEST(DetectFace, GivesTheBiggestOfSeveralFaces)
 {
     auto photo = pravik::test::TestPhotograph("id_white_01.jpg");
     cv::Mat face = cv::imread(photo.string());
@@ -73,11 +63,10 @@ TEST(DetectFaces, ReportsTheBiggestOfSeveralFaces)
 
     auto cascade = pravik::LoadCascade(pravik::test::InstalledCascade());
     ASSERT_TRUE(cascade);
-    pravik::FaceArray faces{};
-    int count = 0;
-    pravik::DetectFaces(pair, cascade.get(), faces, count, pravik::kDetectionScale);
-    ASSERT_EQ(count, 1);
-    EXPECT_LT(pravik::FaceToPhotoCoordinates(faces[0]).x, face.cols) << "the bigger face is the left one";
+    const auto found = pravik::DetectFace(pair, *cascade, pravik::kDetectionScale);
+    ASSERT_TRUE(found);
+    EXPECT_LT(pravik::FaceToPhotoCoordinates(*found).x, face.cols) << "the bigger face is the left one";
+    EXPECT_EQ(pravik::CheckFaceRules(pair, *cascade).count, 1) << "judged by that face alone";
 }
 
 TEST(LoadCascade, MissingDamagedAndForeignFilesGiveNothing)

@@ -193,11 +193,9 @@ TEST_P(WhitenTable, WhitensOrRefusesWithItsReason)
     cv::compare(w.image, photo, darker, cv::CMP_LT);
     EXPECT_EQ(cv::countNonZero(darker.reshape(1)), 0);
     // The middle of the face is the photo's own.
-    FaceArray faces{};
-    int count = 0;
-    DetectFaces(photo, s_cascade, faces, count, kDetectionScale);
-    ASSERT_EQ(count, 1);
-    const cv::Rect face = FaceToPhotoCoordinates(faces[0]);
+    const std::optional<cv::Rect> found = DetectFace(photo, *s_cascade, kDetectionScale);
+    ASSERT_TRUE(found);
+    const cv::Rect face = FaceToPhotoCoordinates(*found);
     const cv::Rect middle(face.x + face.width / 4, face.y + face.height / 4, face.width / 2, face.height / 2);
     EXPECT_EQ(cv::norm(w.image(middle), photo(middle), cv::NORM_INF), 0);
     // The top corners are white.
