@@ -13,7 +13,7 @@ using namespace pravik::test;
 
 CheckOptions Options()
 {
-    return {InstalledCascade(), nullptr, std::nullopt};
+    return {InstalledCascade(), nullptr};
 }
 
 // A candidate standing back: the studio photo with as much again of its wall and shirt around it.
