@@ -47,7 +47,7 @@ void CheckTheDistantPhoto(benchmark::State& state)
     auto cascade = pravik::LoadCascade(CascadePath());
     std::vector<unsigned char> jpeg;
     cv::imencode(".jpg", DistantPhoto(), jpeg, {cv::IMWRITE_JPEG_QUALITY, 40});
-    pravik::CheckOptions options{CascadePath(), cascade.get(), std::nullopt};
+    pravik::CheckOptions options{CascadePath(), cascade.get()};
     for (auto _ : state)
         if (pravik::RunCheckSequence(jpeg, "p.jpg", options).verdict != pravik::Verdict::FaceWidth)
             state.SkipWithError("the distant photo did not reach the face rules");
