@@ -45,7 +45,7 @@ struct CheckResult {
     cv::Mat passedImage;                    // what the preview shows and the working file holds
     std::vector<unsigned char> workingJpeg; // the encoded passed image, for the working file
     std::optional<Preparation> prepared;    // the photo checked was prepared from the file
-    std::optional<Mending> mending;         // the mending steps asked for, when the photo's verdict let them run
+    std::optional<Mending> mending; // the mending steps asked for, when the photo's verdict let them run
 };
 
 // Runs the rules on one photo file in their order; the first that fails decides. An accepted

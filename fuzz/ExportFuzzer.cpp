@@ -166,8 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     before.erase(scene.writtenFile);
     after.erase(scene.writtenFile);
     Require(after == before, "a saved export changes no other file");
-    Require(RunCheckSequence(scene.writtenFile, {cascadePath, cascade.get()}).verdict
-                == Verdict::PassMark,
+    Require(RunCheckSequence(scene.writtenFile, {cascadePath, cascade.get()}).verdict == Verdict::PassMark,
             "a saved export opens again as a marked photo");
     return 0;
 }
