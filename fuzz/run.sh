@@ -42,7 +42,8 @@ for fuzzer in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   echo "== $name for $seconds s"
   log=$build/fuzz-$name.log
-  findings() { find "$build/fuzz-crashes" -name "$name-*" | wc -l; }
+  # A slow unit is only noted: only an input over -timeout fails.
+  findings() { find "$build/fuzz-crashes" -name "$name-*" ! -name "$name-slow-unit-*" | wc -l; }
   before=$(findings)
   # One input may take 10 s, and no single allocation may exceed 300 MB, even under ASan.
   if ! "$fuzzer" -max_total_time="$seconds" -max_len=$max_len -timeout=10 -malloc_limit_mb=300 \
