@@ -306,7 +306,9 @@ function showRules() {
 }
 
 async function start() {
-  const wanted = document.querySelector('meta[name="pravik-check"]')?.content;
+  // The site says where photos are checked: in its copy of the page, or in a link to it.
+  const wanted = new URLSearchParams(location.search).get('check')
+    || document.querySelector('meta[name="pravik-check"]')?.content;
   checker = wanted === 'service' ? null : await deviceChecker();
   if (!checker)
     checker = { where: 'service' };

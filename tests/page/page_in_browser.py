@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The candidates' page in headless Chromium against pravik-serve, checking on the site's server:
-the browser has no WebAssembly, so that the page falls back to the server even where pravik-serve
-carries the module."""
+as a site that asks for it (?check=service), or a pravik-serve without the module, has it."""
 import base64
 import json
+import urllib.error
+import urllib.request
 import os
 import shutil
 import sys
@@ -29,7 +30,7 @@ class PageTest(PageActions, unittest.TestCase):
         cls.other = StaticSite(cls.other_folder)
         cls.stranger = StaticSite(cls.other_folder)
         cls.serve = Serve(cls.folder, "--allow-origin", cls.other.origin)
-        cls.driver = browser(cls.downloads, "--js-flags=--noexpose_wasm")
+        cls.driver = browser(cls.downloads)
         os.makedirs(session.ARGS.screenshots, exist_ok=True)
 
     @classmethod
@@ -43,11 +44,29 @@ class PageTest(PageActions, unittest.TestCase):
     def setUp(self):
         self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.driver.set_window_size(1280, 1000)
-        self.driver.get(self.serve.origin + "/")
+        self.driver.get(self.serve.origin + "/?check=service")
         self.wait(lambda: self.text("where"))
         self.posts()  # those of the tests before
 
-    def test_without_webassembly_the_page_says_the_photo_goes_to_the_server(self):
+    def test_where_the_module_cannot_run_the_page_falls_back_to_the_server(self):
+        try:
+            urllib.request.urlopen(self.serve.origin + "/pravik-files.json")
+            has_module = True
+        except urllib.error.HTTPError:
+            has_module = False
+        self.driver.get(self.serve.origin + "/")
+        self.wait(lambda: self.text("where"))
+        self.posts()
+        self.choose(PASSING)
+        self.assertEqual(self.text("verdict"), "检测通过")
+        if has_module:
+            self.assertEqual(self.text("where"), "本机检测，照片不会上传")
+            self.assertEqual(self.posts(), [])
+        else:
+            self.assertEqual(self.text("where"), "已上传到报名网站的服务器检测")
+            self.assertEqual(self.posts(), [self.serve.origin + "/v1/check?with=export,explanation"])
+
+    def test_on_the_server_the_page_says_the_photo_goes_there(self):
         self.assertEqual(self.text("where"), "照片将上传到报名网站的服务器检测")
         self.choose(PASSING)
         self.assertEqual(self.text("where"), "已上传到报名网站的服务器检测")
@@ -161,7 +180,7 @@ class PageTest(PageActions, unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-        self.driver.get(self.serve.origin + "/")
+        self.driver.get(self.serve.origin + "/?check=service")
         self.assertTrue(self.no_sideways_scroll())
         self.choose(PASSING)
         self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
@@ -178,7 +197,7 @@ class PageTest(PageActions, unittest.TestCase):
         # 200 % of a 1280 px window lays the page out in 640 CSS px.
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                     {"width": 640, "height": 500, "deviceScaleFactor": 2, "mobile": False})
-        self.driver.get(self.serve.origin + "/")
+        self.driver.get(self.serve.origin + "/?check=service")
         self.choose(GREY_BACKGROUND)
         self.assertTrue(self.no_sideways_scroll())
 

@@ -12,7 +12,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 import browser_session as session
-from browser_session import GREY_BACKGROUND, PASSING, PageActions, StaticSite, batch, browser, phone_photo, photo
+from browser_session import GREY_BACKGROUND, PASSING, PageActions, Serve, StaticSite, batch, browser, phone_photo, photo
 
 
 class DeviceTest(PageActions, unittest.TestCase):
@@ -94,6 +94,22 @@ class DeviceTest(PageActions, unittest.TestCase):
                                     {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
         self.assert_accessible("a prepared pass on a phone")
         self.screenshot("device-360-prepared.png")
+
+    def test_pravik_serve_runs_the_module_under_its_own_policy(self):
+        """pravik-serve, built with the module, serves the same page: the worker's policy lets it
+        compile the module, and the photo stays here."""
+        serve = Serve(self.folder)
+        try:
+            self.driver.get(serve.origin + "/")
+            self.wait(lambda: self.text("where"))
+            self.assertEqual(self.text("where"), "本机检测，照片不会上传")
+            self.requests()
+            self.choose(PASSING)
+            self.assertEqual(self.text("verdict"), "检测通过")
+            carried = [r for r in self.requests() if r[0] != "GET" or r[2]]
+            self.assertEqual(carried, [])
+        finally:
+            serve.stop()
 
     def test_once_loaded_the_page_checks_offline(self):
         self.wait(lambda: self.driver.execute_script("return !!navigator.serviceWorker.controller")
