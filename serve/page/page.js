@@ -312,7 +312,8 @@ async function start() {
   checker = wanted === 'service' ? null : await deviceChecker();
   if (!checker)
     checker = { where: 'service' };
-  rules = checker.rules || readRules(await rulesOfServer());
+  // A page checking here may stand on a site with no service behind it: the module states the rules.
+  rules = checker.where === 'device' ? checker.rules : readRules(await rulesOfServer());
   byId('where').textContent = WHERE[checker.where];
   document.documentElement.dataset.checker = checker.where;
   showRules();
