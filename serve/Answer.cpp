@@ -36,7 +36,8 @@ Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& 
         json["export"] = Base64({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     }
     if (parts.explanation) {
-        const std::vector<unsigned char> png = ExplanationPng(result, name.value_or(kUnnamedUpload));
+        const std::vector<unsigned char> png =
+            ExplanationPng(result, ShownName(name.value_or(kUnnamedUpload)));
         json["explanation"] = Base64({reinterpret_cast<const char*>(png.data()), png.size()});
     }
     return {.body = Dump(json), .verdict = std::string(VerdictName(result.verdict))};
@@ -65,7 +66,7 @@ Answer PhotoAnswer(Route route, const CheckResult& result, const std::optional<s
 {
     switch (route) {
     case Route::Export: return ExportAnswer(result, name);
-    case Route::Explain: return ExplainAnswer(result, name.value_or(kUnnamedUpload));
+    case Route::Explain: return ExplainAnswer(result, ShownName(name.value_or(kUnnamedUpload)));
     default: return CheckAnswer(result, name, parts);
     }
 }

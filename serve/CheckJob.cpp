@@ -25,7 +25,7 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         const UploadedPhoto& photo = std::get<UploadedPhoto>(upload);
         if (options.inspectPhoto)
             options.inspectPhoto(photo.bytes);
-        const std::string name = photo.name.value_or(kUnnamedUpload);
+        const std::string name = ShownName(photo.name.value_or(kUnnamedUpload));
         if (photo.bytes.size() >= kPhotoFileSizeLimit && !mend.prepare)
             return PhotoAnswer(route, IntakeFailure(Verdict::Size, photo.bytes.size(), name), photo.name,
                                parts);

@@ -38,6 +38,18 @@ UploadKind UploadKindOf(std::string_view contentType)
     return UploadKind::Unsupported;
 }
 
+std::string ShownName(std::string_view name)
+{
+    constexpr std::size_t kMostBytes = 255;
+    constexpr std::string_view kEllipsis = "…";
+    if (name.size() <= kMostBytes)
+        return std::string(name);
+    std::size_t cut = kMostBytes - kEllipsis.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return std::string(name.substr(0, cut)) + std::string(kEllipsis);
+}
+
 std::size_t BytesToHold(UploadKind kind, std::size_t maxBody)
 {
     return kind == UploadKind::Raw ? kPhotoFileSizeLimit : maxBody;

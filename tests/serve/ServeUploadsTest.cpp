@@ -101,6 +101,23 @@ TEST_F(ServeUploadsTest, ALengthOverTheSizeRuleGetsTheSizeVerdictUnread)
     EXPECT_NE(json["details"].get<std::string>().find("需至少减少 82945 字节"), std::string::npos) << json;
 }
 
+TEST_F(ServeUploadsTest, ALongFileNameIsCutInTheMessagesAndKeptInFile)
+{
+    // 300 KB of a name, of three-byte characters: the messages show its first 84, then "…".
+    std::string name;
+    while (name.size() < 300'000)
+        name += "张";
+    const std::string form = test::BrowserForm("b0undary", "photo", name, "abc");
+    const auto reply = test::Post(Port(), "/v1/check", form, "multipart/form-data; boundary=b0undary");
+    const auto json = Json(reply.body());
+    EXPECT_EQ(json["verdict"], "seek");
+    EXPECT_EQ(json["file"], name);
+    std::string shown;
+    for (int i = 0; i < 84; ++i)
+        shown += "张";
+    EXPECT_EQ(json["message"], "对 " + shown + "… 进行查找失败。");
+}
+
 TEST_F(ServeUploadsTest, AFormFileNameIsTheBytesTheClientSent)
 {
     struct Case {
