@@ -7,6 +7,13 @@
   floods.py forms PORT PROBE_PORT [SECONDS] [CLIENTS]
       CLIENTS clients (default 32) posting 924 KB forms of 15,000 empty parts, while /healthz on
       PROBE_PORT is asked every 0.25 s
+  floods.py endless-chunks|slow-bodies|stalled-prepares|queue PORT PROBE_PORT [SECONDS] [CONNECTIONS]
+      a chunk extension that never ends (8 connections); bodies at a byte a second from 127.0.0.2-5
+      (256); uploads of ?prepare=1 declaring 40 MiB that stall (8); photos posted back to back from
+      127.0.0.2-9 (64): a candidate from 127.0.0.1 meanwhile posts a photo (or a photo to prepare)
+      every 0.5 s and counts the answers it gets
+  floods.py admin-bodies ADMIN_PORT ADMIN_PORT [SECONDS] [CONNECTIONS]
+      connections (16) sending a body to /metrics at a byte a second
 
 Prints one line: probes sent, answered, answered within 100 ms, the slowest, and what the flood did.
 The probes run in a process of their own, so that the flood's event loop does not delay them.
@@ -79,6 +86,68 @@ async def form_client(port, deadline, stats, request):
             stats["failed"] += 1
 
 
+PHOTO = b""
+
+
+def post(target, body, extra=b""):
+    return (b"POST " + target + b" HTTP/1.1\r\nHost: bench\r\nContent-Type: image/jpeg\r\n" + extra
+            + b"Content-Length: " + str(len(body)).encode() + b"\r\n\r\n" + body)
+
+
+async def trickle(port, deadline, stats, head, source=None, every=1.0):
+    """Sends `head`, then a byte every `every` seconds, over and over until the deadline."""
+    while time.monotonic() < deadline:
+        try:
+            reader, writer = await asyncio.open_connection(HOST, port, local_addr=(source, 0) if source else None)
+            stats["opened"] += 1
+            writer.write(head)
+            await writer.drain()
+            while time.monotonic() < deadline and not reader.at_eof():
+                writer.write(b"a" if every else b"a" * 65536)
+                await writer.drain()
+                await asyncio.sleep(every)
+            writer.close()
+        except OSError:
+            stats["refused"] += 1
+            await asyncio.sleep(0.1)
+
+
+async def poster(port, deadline, stats, request, source=None, pause=0.0, key="answered"):
+    while time.monotonic() < deadline:
+        try:
+            reader, writer = await asyncio.open_connection(HOST, port, local_addr=(source, 0) if source else None)
+            writer.write(request)
+            await writer.drain()
+            status = (await asyncio.wait_for(reader.readuntil(b"\r\n"), 20)).split(b" ")[1].decode()
+            stats[key + "_" + status] = stats.get(key + "_" + status, 0) + 1
+            writer.close()
+        except (OSError, asyncio.TimeoutError, asyncio.IncompleteReadError):
+            stats[key + "_failed"] = stats.get(key + "_failed", 0) + 1
+        await asyncio.sleep(pause)
+
+
+def flood_of(mode, port, deadline, stats, count):
+    chunked = b"POST /v1/check HTTP/1.1\r\nHost: bench\r\nTransfer-Encoding: chunked\r\n\r\n1;ext="
+    candidate = poster(port, deadline, stats, post(b"/v1/check", PHOTO), pause=0.5, key="candidate")
+    if mode == "endless-chunks":
+        return [trickle(port, deadline, stats, chunked, every=0) for _ in range(count or 8)]
+    if mode == "slow-bodies":
+        head = post(b"/v1/check", b"")[:-4] .replace(b"Content-Length: 0", b"Content-Length: 30000") + b"\r\n\r\n"
+        return [trickle(port, deadline, stats, head, f"127.0.0.{2 + n % 4}") for n in range(count or 256)] + [candidate]
+    if mode == "stalled-prepares":
+        head = (b"POST /v1/check?prepare=1 HTTP/1.1\r\nHost: bench\r\nContent-Type: image/jpeg\r\n"
+                b"Content-Length: 41943040\r\n\r\n")
+        prepare = poster(port, deadline, stats, post(b"/v1/check?prepare=1", PHOTO), pause=0.5, key="candidate")
+        return [trickle(port, deadline, stats, head, "127.0.0.2", every=5) for _ in range(count or 8)] + [prepare]
+    if mode == "queue":
+        return [poster(port, deadline, stats, post(b"/v1/check", PHOTO), f"127.0.0.{2 + n % 8}", key="flood")
+                for n in range(count or 64)] + [candidate]
+    if mode == "admin-bodies":
+        head = b"GET /metrics HTTP/1.1\r\nHost: bench\r\nContent-Length: 1000\r\n\r\n"
+        return [trickle(port, deadline, stats, head, f"127.0.0.{2 + n % 4}") for n in range(count or 16)]
+    raise SystemExit("unknown mode " + mode)
+
+
 async def probe_alone(port, seconds):
     latencies = []
     await probe(port, time.monotonic() + seconds, latencies)
@@ -97,11 +166,16 @@ async def main():
         count = int(sys.argv[5]) if len(sys.argv) > 5 else 256
         stats = {"opened": 0, "refused": 0}
         flood = [slow_header(port, deadline, stats) for _ in range(count)]
-    else:
+    elif mode == "forms":
         count = int(sys.argv[5]) if len(sys.argv) > 5 else 32
         stats = {"answered": 0, "failed": 0}
         request = many_part_form()
         flood = [form_client(port, deadline, stats, request) for _ in range(count)]
+    else:
+        global PHOTO
+        PHOTO = open(sys.argv[6] if len(sys.argv) > 6 else "tests/photos/id_white_01.jpg", "rb").read()
+        stats = {"opened": 0, "refused": 0}
+        flood = flood_of(mode, port, deadline, stats, int(sys.argv[5]) if len(sys.argv) > 5 else 0)
     await asyncio.gather(*flood)
     latencies = json.loads(prober.communicate(timeout=seconds + 10)[0])
     answered = [t for t in latencies if t is not None]

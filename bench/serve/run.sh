@@ -12,6 +12,9 @@
 #      /healthz on the admin address is asked every 0.25 s: each answer within 100 ms
 #   7. form flood: 32 clients posting 924 KB forms of 15,000 empty parts for 15 s, while /healthz
 #      on the admin address (health leaves the clients' address with it) is asked every 0.25 s: each answer within 100 ms
+#   8. hostile floods (floods.py endless-chunks, slow-bodies, stalled-prepares, queue, admin-bodies):
+#      /healthz on the admin address meanwhile, the server's largest resident memory, and what a
+#      candidate from another address got
 # PRAVIK_BENCH_WORKERS (default: half the cores, leaving the rest to wrk), PRAVIK_BENCH_SECONDS
 # (saturation and half rate, default 20), PRAVIK_BENCH_OVERLOAD and PRAVIK_BENCH_SOAK (seconds,
 # defaults 60 and 300) and PRAVIK_BENCH_PHOTOS (folder) change the run.
@@ -103,6 +106,25 @@ start_server
 slow_flood=$(python3 bench/serve/floods.py slow-headers "$port" "$admin" 15 256 | grep '^RESULT')
 form_flood=$(python3 bench/serve/floods.py forms "$port" "$admin" 15 32 | grep '^RESULT')
 
+# The floods of hostile clients, each against /healthz on the admin address and with the server's
+# largest resident memory meanwhile.
+peak_rss() {
+  local peak=0 now
+  while kill -0 "$server" 2>/dev/null; do
+    now=$(rss_kb); [ "${now:-0}" -gt "$peak" ] && peak=$now && echo "$peak" >"$scratch/peak"
+    sleep 0.2
+  done
+}
+hostile_floods=()
+for mode in endless-chunks slow-bodies stalled-prepares queue admin-bodies; do
+  echo 0 >"$scratch/peak"
+  peak_rss & sampler=$!
+  target=$port; [ "$mode" = admin-bodies ] && target=$admin
+  result=$(python3 bench/serve/floods.py "$mode" "$target" "$admin" 15 | grep '^RESULT')
+  kill "$sampler" 2>/dev/null; wait "$sampler" 2>/dev/null || true
+  hostile_floods+=("$result peak_rss_kb=$(cat "$scratch/peak")")
+done
+
 echo
 echo "batch   pravik-check -j $workers: $batch photos/s (before $batch_before, after $batch_after)"
 echo "service saturation, $(( 2 * workers )) connections: $rate requests/s ($(field s200 "$saturation") x 200," \
@@ -124,3 +146,4 @@ echo "slow-header flood, 256 connections, 15 s: /healthz on the admin address $(
 echo "form flood, 32 clients, 15 s: /healthz on the admin address $(field within_100ms "$form_flood")" \
   "of $(field probes "$form_flood") within 100 ms (goal: all), slowest $(field slowest_ms "$form_flood") ms;" \
   "forms answered $(field answered "$form_flood")"
+for flood in "${hostile_floods[@]}"; do echo "$flood"; done
