@@ -86,13 +86,32 @@ void CPravikDlg::CheckPhoto(const QString& path)
     EnableSave(false);
     ResetPreview();
     m_photoFolder = QFileInfo(path).absolutePath();
-    CheckStep step = m_workflow.Check(LocalPath(path));
+    ShowCheck(m_workflow.Check(LocalPath(path)), true);
+}
+
+void CPravikDlg::ShowCheck(const CheckStep& step, bool offerMending)
+{
     if (step.photo)
         m_pPhoto = *step.photo;
-    if (step.message)
-        return Show(*step.message);
+    if (step.message) {
+        Show(*step.message);
+        if (offerMending && (step.offer.frame || step.offer.whiten))
+            OfferMending(step.offer);
+        return;
+    }
     ShowPreview(step.preview);
     EnableSave(true);
+}
+
+void CPravikDlg::OfferMending(const MendOptions& offer)
+{
+    if (!m_prompts.AskToMend(this, QString::fromStdString(MendQuestion(offer))))
+        return;
+    MendStep mended = m_workflow.Mend();
+    if (mended.refusal)
+        return Show(*mended.refusal);
+    if (m_prompts.ConfirmMended(this, mended.before, mended.after))
+        ShowCheck(m_workflow.UseMended(), false);
 }
 
 void CPravikDlg::OnBnClickedSavePhoto()

@@ -47,6 +47,9 @@ protected:
 
 private:
     void CheckPhoto(const QString& path);
+    // Shows a check's outcome; a rejection that mending may help is followed by the offer.
+    void ShowCheck(const CheckStep& step, bool offerMending);
+    void OfferMending(const MendOptions& offer);
     void EnableSave(bool enable);
     void Show(const WindowMessage& message);
 

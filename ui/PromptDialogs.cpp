@@ -50,6 +50,15 @@ std::unique_ptr<QMessageBox> MakeExitQuestion(QWidget* owner)
     return box;
 }
 
+std::unique_ptr<QMessageBox> MakeMendQuestion(QWidget* owner, const QString& question)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("提示"), question,
+                                             QMessageBox::Yes | QMessageBox::No, owner);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
 std::unique_ptr<QFileDialog> MakeOpenPhotoDialog(QWidget* owner)
 {
     auto dialog = MakePhotoDialog(owner);

@@ -20,6 +20,8 @@ inline const QString kExitQuestion = QStringLiteral("您还未保存的检测通
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, MessageBoxKind kind, const QString& text,
                                             const QString& details = {});
 std::unique_ptr<QMessageBox> MakeExitQuestion(QWidget* owner);
+// Yes or No to mending the photo that was just rejected; No keeps things as they are.
+std::unique_ptr<QMessageBox> MakeMendQuestion(QWidget* owner, const QString& question);
 std::unique_ptr<QFileDialog> MakeOpenPhotoDialog(QWidget* owner);
 // The save dialog starts in `folder` when it is given, not in the working folder: the program's own
 // when started from a shortcut, where a photo would then be saved unseen.

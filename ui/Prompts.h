@@ -2,6 +2,8 @@
 
 #include "check/Messages.h"
 
+#include <opencv2/core.hpp>
+
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,10 @@ public:
     // `details`, when not empty, goes into the box's "show details" part.
     virtual void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
                              const QString& details) = 0;
+    // True when the candidate takes up the offer to mend the photo the rules rejected.
+    virtual bool AskToMend(QWidget* owner, const QString& question) = 0;
+    // True when the candidate chose 使用 after looking at the photo before and after.
+    virtual bool ConfirmMended(QWidget* owner, const cv::Mat& before, const cv::Mat& after) = 0;
     // True when the user still wants to leave with a passed photo not exported.
     virtual bool ConfirmExit(QWidget* owner) = 0;
 };

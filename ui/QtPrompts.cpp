@@ -1,5 +1,6 @@
 #include "ui/QtPrompts.h"
 
+#include "ui/MendPreviewDialog.h"
 #include "ui/PromptDialogs.h"
 
 #include <QFileDialog>
@@ -31,6 +32,16 @@ std::optional<QString> QtPrompts::AskSavePath(QWidget* owner, const QString& fol
 void QtPrompts::ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text, const QString& details)
 {
     MakeMessageBox(owner, kind, text, details)->exec();
+}
+
+bool QtPrompts::AskToMend(QWidget* owner, const QString& question)
+{
+    return MakeMendQuestion(owner, question)->exec() == QMessageBox::Yes;
+}
+
+bool QtPrompts::ConfirmMended(QWidget* owner, const cv::Mat& before, const cv::Mat& after)
+{
+    return MendPreviewDialog(owner, before, after).exec() == QDialog::Accepted;
 }
 
 bool QtPrompts::ConfirmExit(QWidget* owner)

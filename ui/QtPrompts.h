@@ -11,6 +11,8 @@ public:
     std::optional<QString> AskSavePath(QWidget* owner, const QString& folder) override;
     void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
                      const QString& details) override;
+    bool AskToMend(QWidget* owner, const QString& question) override;
+    bool ConfirmMended(QWidget* owner, const cv::Mat& before, const cv::Mat& after) override;
     bool ConfirmExit(QWidget* owner) override;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "check/Mending.h"
 #include "check/Messages.h"
 #include "files/PhotoExport.h"
 #include "files/WorkingFileLocation.h"
+
+#include "check/CheckSequence.h"
 
 #include <opencv2/core.hpp>
 
@@ -25,9 +28,20 @@ struct CheckStep {
     std::optional<cv::Mat> photo;         // when set, replaces the window's photo (empty: it did not load)
     cv::Mat preview;                      // the passed photo; empty when the check failed
     std::optional<WindowMessage> message; // a pass shows none
+    MendOptions offer;                    // the mending that may help a photo the rules rejected
 
     bool Passed() const { return !message; }
 };
+
+// What the window shows when the candidate took up the offer: the photo before and after, or why
+// it could not be mended.
+struct MendStep {
+    cv::Mat before, after;                // when mended
+    std::optional<WindowMessage> refusal; // otherwise
+};
+
+// The question that offers `offer`, for the box after the rejection.
+std::string MendQuestion(const MendOptions& offer);
 
 // What the window shows after an export.
 struct ExportStep {
@@ -46,6 +60,10 @@ public:
                            const std::filesystem::path& stateFolder = UserStateFolder());
 
     CheckStep Check(const std::filesystem::path& photo);
+    // Mends the photo of the last check as its offer says, without using it yet.
+    MendStep Mend();
+    // Checks the mended photo as if it had been opened.
+    CheckStep UseMended();
     // Exports the photo of the last check, which must have passed (CanExport).
     ExportStep Export(const std::filesystem::path& target, const FileWriter& write = WriteExportFile);
 
@@ -60,6 +78,12 @@ private:
     const std::filesystem::path m_stateFolder;
     WorkingFileLocation m_workingFile;
     std::vector<unsigned char> m_passedJpeg; // what the last pass wrote to the working file
+    std::filesystem::path m_checkedPhoto;    // the last photo opened, and the offer its check made
+    MendOptions m_offer;
+    std::vector<unsigned char> m_mendedJpeg; // the last mending's photo, until it is used
+
+    CheckOptions Options() const;
+    CheckStep Finish(CheckResult result);
 };
 
 } // namespace pravik

@@ -34,6 +34,18 @@ void ScriptedPrompts::ShowMessage(QWidget*, MessageBoxKind kind, const QString& 
     messages.push_back({kind, text, details});
 }
 
+bool ScriptedPrompts::AskToMend(QWidget*, const QString& question)
+{
+    mendQuestions.push_back(question);
+    return Next(mendAnswers, false);
+}
+
+bool ScriptedPrompts::ConfirmMended(QWidget*, const cv::Mat& before, const cv::Mat& after)
+{
+    mendedShown.emplace_back(before, after);
+    return Next(mendedAnswers, false);
+}
+
 bool ScriptedPrompts::ConfirmExit(QWidget*)
 {
     ++exitAsked;

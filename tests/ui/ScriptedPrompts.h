@@ -21,11 +21,17 @@ public:
     std::optional<QString> AskSavePath(QWidget* owner, const QString& folder) override;
     void ShowMessage(QWidget* owner, MessageBoxKind kind, const QString& text,
                      const QString& details) override;
+    bool AskToMend(QWidget* owner, const QString& question) override;
+    bool ConfirmMended(QWidget* owner, const cv::Mat& before, const cv::Mat& after) override;
     bool ConfirmExit(QWidget* owner) override;
 
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<bool> exitAnswers;
+    std::deque<bool> mendAnswers;   // unscripted: No
+    std::deque<bool> mendedAnswers; // unscripted: 取消
+    std::vector<QString> mendQuestions;
+    std::vector<std::pair<cv::Mat, cv::Mat>> mendedShown; // before and after
 
     int openAsked = 0;
     int saveAsked = 0;
