@@ -13,13 +13,14 @@ declare -A may_include=(
   [workflow]="workflow check files"
   [cli]="cli report check files"
   [serve]="serve report check files"
+  [browser]="browser report check files"
   [ui]="ui workflow check files"
   [app]="app ui workflow check files"
   [fuzz]="fuzz serve cli report workflow check files"
   [bench]="bench tests serve cli report workflow check files"
 )
-project="files check report workflow cli serve ui app fuzz bench tests res"
-no_qt="files check report workflow cli serve fuzz bench"
+project="files check report workflow cli serve browser ui app fuzz bench tests res"
+no_qt="files check report workflow cli serve browser fuzz bench"
 no_platform="check report workflow ui app"
 platform_headers='unistd|fcntl|pwd|dirent|windows|io|direct|sys/[a-z_]+'
 

@@ -2,7 +2,7 @@
 # Installs what is missing and runs every test: the format and layer checks; the build, its tests,
 # the Debian packages, the Slurm job array and the Kubernetes manifests; the same tests under
 # clang's AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail) and each fuzzer from its seed
-# corpus; then the Windows build under wine.
+# corpus; the browser's module under node; then the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,6 +19,8 @@ ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/package.sh
 bash tests/slurm/job-array.sh "${PRAVIK_BUILD_DIR:-build}" tests/photos
 bash tests/kubernetes/validate.sh
+# The browser's module against the build above; its libraries stay cached in ~/.cache/pravik.
+bash scripts/wasm/test.sh
 
 asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
 PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \

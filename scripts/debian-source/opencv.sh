@@ -3,11 +3,11 @@
 # core, imgproc, imgcodecs (JPEG, PNG, WebP, TIFF and the built-in formats), objdetect and the
 # contrib freetype module. Serves the Windows and the browser cross builds and a native Linux one.
 #
-#   opencv.sh --prefix DIR [--toolchain FILE] [--work DIR] [--jobs N] [-- CMAKE_ARGS...]
+#   opencv.sh --prefix DIR [--toolchain FILE] [--work DIR] [--jobs N] [--edit SCRIPT] [-- CMAKE_ARGS...]
 #   opencv.sh --version   prints the version of Debian's source package that it builds
 #
 # CMAKE_ARGS come last and so replace the defaults they name (the browser's module list and CPU
-# baseline, say).
+# baseline, say). SCRIPT, when given, runs on the unpacked source (its folder as $1) before the build.
 #
 # The image libraries, FreeType and HarfBuzz are found where the toolchain (or, natively, the
 # system) has them; nothing is downloaded besides the source package.
@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/fetch.sh"
 
 opencv_version=4.6.0+dfsg-12
-prefix="" toolchain="" work="" jobs=${PRAVIK_JOBS:-6}
+prefix="" toolchain="" work="" edit="" jobs=${PRAVIK_JOBS:-6}
 [ "${1:-}" = --version ] && { echo "$opencv_version"; exit 0; }
 while [ $# -gt 0 ]; do
   case $1 in
@@ -25,6 +25,7 @@ while [ $# -gt 0 ]; do
     --toolchain) toolchain=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --edit) edit=$2; shift 2 ;;
     *) echo "opencv.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -33,6 +34,7 @@ work=${work:-$(mktemp -d)}
 
 src=$work/opencv
 debian_source_fetch opencv "$opencv_version" "$src"
+[ -z "$edit" ] || bash "$edit" "$src"
 
 cmake_args=(-G Ninja -S "$src" -B "$work/opencv-build"
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib

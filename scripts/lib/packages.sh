@@ -36,9 +36,12 @@ packages_tests=(
   wrk lua5.1
 )
 
-# The candidates' page in headless Chromium.
+# The candidates' page in headless Chromium; the browser's module, built with Debian's emscripten
+# (brotli measures what a server sends of it).
 packages_browser=(
   chromium chromium-driver python3-selenium
+  emscripten
+  brotli
 )
 
 # The Windows build (Debian's MinGW-w64), the libraries built from Debian's source packages, its
