@@ -117,8 +117,11 @@ CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptio
     } catch (const std::exception&) { // std::bad_alloc
         return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
     }
-    if (file.failure)
-        return IntakeFailure(*file.failure, file.length, PathText(path));
+    if (file.failure) {
+        CheckResult result = IntakeFailure(*file.failure, file.length, PathText(path));
+        result.inUse = file.inUse;
+        return result;
+    }
     return RunCheckSequence(file.bytes, PathText(path), options);
 }
 

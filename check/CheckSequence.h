@@ -34,6 +34,7 @@ struct CheckResult {
     Verdict verdict = Verdict::Open;
     UserMessage message;
     std::size_t bytes = 0;
+    bool inUse = false;              // Open: another program holds the file open
     bool markRechecked = false;      // carried the pass mark and went through every rule all the same
     bool photoLoadAttempted = false; // the photo of an earlier check is then replaced by `photo`
     cv::Mat photo;                   // as loaded, 3 channels; empty when it did not load

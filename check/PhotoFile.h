@@ -14,6 +14,7 @@ namespace pravik {
 // bytes, however the file changes meanwhile.
 struct PhotoFile {
     std::optional<Verdict> failure; // Open, Size or Read
+    bool inUse = false;             // Open: another program holds the file
     std::size_t length = 0;         // as measured, also when the size rule failed
     std::vector<unsigned char> bytes;
 };

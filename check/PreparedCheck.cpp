@@ -35,9 +35,12 @@ CheckResult RunPreparedCheck(const std::filesystem::path& path, const CheckOptio
     } catch (const std::exception&) { // std::bad_alloc
         return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
     }
-    if (file.failure)
-        return IntakeFailure(*file.failure == Verdict::Size ? Verdict::Load : *file.failure, file.length,
-                             PathText(path));
+    if (file.failure) {
+        CheckResult result = IntakeFailure(*file.failure == Verdict::Size ? Verdict::Load : *file.failure,
+                                           file.length, PathText(path));
+        result.inUse = file.inUse;
+        return result;
+    }
     return RunPreparedCheck(file.bytes, PathText(path), options);
 }
 

@@ -68,7 +68,8 @@ ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::f
 {
     // A longer file cannot be the photo that passed, so the read is bounded by it.
     RegularFileRead working = ReadRegularFile(workingFile, passedJpeg.size());
-    if (working.status == FileReadStatus::OpenFailed || working.status == FileReadStatus::ReadFailed)
+    if (working.status == FileReadStatus::OpenFailed || working.status == FileReadStatus::InUse
+        || working.status == FileReadStatus::ReadFailed)
         return {ExportStatus::WorkingFileUnreadable, kWorkingFileUnreadableText};
     if (working.status == FileReadStatus::TooLong || !std::ranges::equal(working.bytes, passedJpeg))
         return {ExportStatus::WorkingFileReplaced, kWorkingFileReplacedText};

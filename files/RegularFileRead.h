@@ -10,6 +10,7 @@ namespace pravik {
 enum class FileReadStatus {
     Read,
     OpenFailed, // missing, unreadable, or not a regular file
+    InUse,      // another program holds it open and lets no one read it (Windows)
     TooLong,    // longer than the bound
     ReadFailed, // the disk failed while reading
 };

@@ -12,6 +12,10 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
     FileHandle handle(::CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+        file.status = FileReadStatus::InUse;
+        return file;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!handle.valid() || ::GetFileType(handle.get()) != FILE_TYPE_DISK
         || !::GetFileInformationByHandle(handle.get(), &info)

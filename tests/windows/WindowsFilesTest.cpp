@@ -1,5 +1,7 @@
 // The Windows implementations in files/windows: what the POSIX tests check with modes, FIFOs and
 // errno, checked here with Windows' own attributes, names and folders.
+#include "check/CheckSequence.h"
+#include "check/RejectionDetails.h"
 #include "files/AtomicFile.h"
 #include "files/ExportLayout.h"
 #include "files/PathText.h"
@@ -147,6 +149,25 @@ TEST(WindowsWorkingFileTest, APassWhilePassedJpgBesideTheProgramIsOpenElsewhereG
     EXPECT_TRUE(workflow.WorkingFile().inStateFolder);
     EXPECT_TRUE(fs::exists(state / "passed.jpg"));
     EXPECT_EQ(ReadBytes(program / "passed.jpg"), kOld);
+}
+
+// A photo that another program holds open and lets no one read is not "open" with nothing said
+// about why: the details name the other program.
+TEST(WindowsLockedPhotoTest, APhotoHeldByAnotherProgramSaysSo)
+{
+    TempDir dir;
+    const fs::path photo = dir / "photo.jpg";
+    WriteBytes(photo, WithPassMark(Encode(Solid(300, 400, {200, 90, 40}))));
+    HANDLE editor = ::CreateFileW(photo.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    const CheckResult held = RunCheckSequence(photo, {});
+    ::CloseHandle(editor);
+
+    EXPECT_EQ(held.verdict, Verdict::Open);
+    EXPECT_NE(RejectionDetails(held).find("正被其他程序使用"), std::string::npos) << RejectionDetails(held);
+    EXPECT_EQ(RejectionDetails(RunCheckSequence(dir / "missing.jpg", {})), "");
+    EXPECT_EQ(RunCheckSequence(photo, {}).verdict, Verdict::PassMark);
 }
 
 } // namespace
