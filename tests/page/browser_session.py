@@ -7,8 +7,10 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import threading
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -129,8 +131,34 @@ def browser(downloads, *flags):
     return driver
 
 
-class PageActions:
-    """The steps and checks of a page test; `self.driver` is the browser."""
+class BrowserTest(unittest.TestCase):
+    """A suite that shares one browser and a temporary folder for its downloads; `start_sites`
+    and `stop_sites` bring up and take down what it browses."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="pravik-page-")
+        cls.downloads = os.path.join(cls.folder, "downloads")
+        os.makedirs(cls.downloads)
+        os.makedirs(ARGS.screenshots, exist_ok=True)
+        cls.start_sites()
+        cls.driver = browser(cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.stop_sites()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def open_page(self, address):
+        """`address`, afresh, at 1280 px, once the page has said where it checks; the requests of
+        the tests before are forgotten."""
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.set_window_size(1280, 1000)
+        self.driver.get(address)
+        self.wait(lambda: self.text("where"))
+        self.requests()
+
 
     def wait(self, condition, seconds=30):
         return WebDriverWait(self.driver, seconds).until(lambda d: condition())
@@ -157,10 +185,10 @@ class PageActions:
     def assert_accessible(self, state):
         """axe-core over the page as it stands: no violation of WCAG 2.x A and AA, or of its best
         practices."""
-        if not hasattr(PageActions, "axe"):
+        if not hasattr(BrowserTest, "axe"):
             with open(ARGS.axe, encoding="utf-8") as f:
-                PageActions.axe = f.read()
-        self.driver.execute_script(PageActions.axe)
+                BrowserTest.axe = f.read()
+        self.driver.execute_script(BrowserTest.axe)
         result = self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             axe.run(document, { resultTypes: ['violations'] }).then(
@@ -175,16 +203,19 @@ class PageActions:
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
         self.driver.save_screenshot(os.path.join(ARGS.screenshots, name))
 
-    def posts(self):
-        """The POST requests the page sent since the last call, as (url, bytes of their body)."""
+    def requests(self):
+        """The requests the page sent since the last call: (method, url, whether a body went)."""
         sent = []
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
             if message["method"] == "Network.requestWillBeSent":
                 request = message["params"]["request"]
-                if request["method"] == "POST":
-                    sent.append(request["url"])
+                sent.append((request["method"], request["url"], bool(request.get("hasPostData"))))
         return sent
+
+    def posts(self):
+        """The addresses the page POSTed to since the last call."""
+        return [url for method, url, _ in self.requests() if method == "POST"]
 
     def no_sideways_scroll(self):
         return self.driver.execute_script(

@@ -3,50 +3,37 @@
 as a site that asks for it (?check=service), or a pravik-serve without the module, has it."""
 import base64
 import json
+import os
+import sys
+import unittest
 import urllib.error
 import urllib.request
-import os
-import shutil
-import sys
-import tempfile
-import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import browser_session as session
-from browser_session import GREY_BACKGROUND, PASSING, PageActions, Serve, StaticSite, batch, browser, phone_photo, photo
+from browser_session import GREY_BACKGROUND, PASSING, BrowserTest, Serve, StaticSite, batch, phone_photo, photo
 
 
-class PageTest(PageActions, unittest.TestCase):
+class PageTest(BrowserTest):
     @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="pravik-page-")
-        cls.downloads = os.path.join(cls.folder, "downloads")
-        os.makedirs(cls.downloads)
+    def start_sites(cls):
         cls.other_folder = os.path.join(cls.folder, "other")
         os.makedirs(cls.other_folder)
         cls.other = StaticSite(cls.other_folder)
         cls.stranger = StaticSite(cls.other_folder)
         cls.serve = Serve(cls.folder, "--allow-origin", cls.other.origin)
-        cls.driver = browser(cls.downloads)
-        os.makedirs(session.ARGS.screenshots, exist_ok=True)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
+    def stop_sites(cls):
         cls.serve.stop()
         cls.other.stop()
         cls.stranger.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
 
     def setUp(self):
-        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-        self.driver.set_window_size(1280, 1000)
-        self.driver.get(self.serve.origin + "/?check=service")
-        self.wait(lambda: self.text("where"))
-        self.posts()  # those of the tests before
+        self.open_page(self.serve.origin + "/?check=service")
 
     def test_where_the_module_cannot_run_the_page_falls_back_to_the_server(self):
         try:

@@ -4,52 +4,29 @@ with no service behind it: the check runs in the browser, no request carries the
 page works offline once loaded."""
 import json
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 from selenium.webdriver.common.by import By
 
 import browser_session as session
-from browser_session import GREY_BACKGROUND, PASSING, PageActions, Serve, StaticSite, batch, browser, phone_photo, photo
+from browser_session import GREY_BACKGROUND, PASSING, BrowserTest, Serve, StaticSite, batch, phone_photo, photo
 
 
-class DeviceTest(PageActions, unittest.TestCase):
+class DeviceTest(BrowserTest):
     @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="pravik-device-")
-        cls.downloads = os.path.join(cls.folder, "downloads")
-        os.makedirs(cls.downloads)
+    def start_sites(cls):
         cls.site = StaticSite(session.ARGS.module_page)
-        cls.driver = browser(cls.downloads)
-        os.makedirs(session.ARGS.screenshots, exist_ok=True)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
+    def stop_sites(cls):
         cls.site.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
 
     def setUp(self):
-        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         self.driver.execute_cdp_cmd("Network.enable", {})
         self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
             "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        self.driver.set_window_size(1280, 1000)
-        self.driver.get(self.site.origin + "/")
-        self.wait(lambda: self.text("where"))
-        self.requests()  # those of the tests before
-
-    def requests(self):
-        """The requests the page sent since the last call: (method, url, whether a body went)."""
-        sent = []
-        for entry in self.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                request = message["params"]["request"]
-                sent.append((request["method"], request["url"], bool(request.get("hasPostData"))))
-        return sent
+        self.open_page(self.site.origin + "/")
 
     def assert_nothing_sent(self):
         """No request carried a body or went to another origin; the object URLs the page shows
