@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -69,14 +70,14 @@ TEST(ServeStopTest, ADrainUnderSteadyLoadAnswersEveryRequestItReadAndExitsZero)
         std::vector<std::thread> clients;
         // Photos on connections that stay open, and probes on new connections, one after the other.
         for (int n = 0; n < 2; ++n) {
-            clients.emplace_back([&] {
-                test::RawConnection connection(server.Port());
+            // Connected here, before the signal: a thread that starts late would find the acceptor closed.
+            clients.emplace_back([&, connection = std::make_unique<test::RawConnection>(server.Port())] {
                 const std::string request =
                     "POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Type: image/jpeg\r\n"
                     "Content-Length: "
                     + std::to_string(photo.size()) + "\r\n\r\n" + photo;
-                while (!stop && connection.Send(request)) {
-                    const std::string answer = connection.ReadOne(10s);
+                while (!stop && connection->Send(request)) {
+                    const std::string answer = connection->ReadOne(10s);
                     if (answer.empty())
                         break;
                     ++checks;
