@@ -62,15 +62,6 @@ NextStep RequestHandler::OnHeader(const ParsedHeader& read, const AnswerSink& si
         return AnswerNow{std::move(*m_decision.answer), m_decision.close || read.bodyPending};
     if (m_decision.sizeVerdict)
         return GiveSizeVerdict(*m_decision.sizeVerdict, sink);
-    if (m_decision.prepare) {
-        auto hold = m_service.pool.HoldBodyToPrepare();
-        if (!hold) {
-            m_service.metrics.CountRefusedBusy();
-            return AnswerNow{ErrorAnswer(503, "busy: every worker already has photos to prepare"),
-                             read.bodyPending};
-        }
-        m_preparedBody.emplace(std::move(*hold));
-    }
     m_contentType = request[http::field::content_type];
     m_declared = read.contentLength;
     m_body = BoundedBody(m_decision.hold);
@@ -88,6 +79,16 @@ std::chrono::steady_clock::duration RequestHandler::BodyAllowance() const
 
 std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t size, const AnswerSink& sink)
 {
+    // A body to prepare takes its place among the few held when its bytes come, not when its
+    // headers promise them: uploads that stall after their headers hold nothing.
+    if (m_decision.prepare && !m_preparedBody && size > 0) {
+        auto hold = m_service.pool.HoldBodyToPrepare();
+        if (!hold) {
+            m_service.metrics.CountRefusedBusy();
+            return AnswerNow{ErrorAnswer(503, "busy: every worker already has photos to prepare"), true};
+        }
+        m_preparedBody.emplace(std::move(*hold));
+    }
     m_body.Append(data, size);
     m_bodyLength = m_body.Length();
     if (m_body.Length() < m_decision.limit)

@@ -132,6 +132,21 @@ TEST(ServePrepareLimitsTest, ABodyOverItsCapIsRefusedUnread)
 
 // Each worker holds two bodies of up to --max-prepare-body at a time; a photo that meets the rules
 // still waits in the queue as before.
+TEST(ServePrepareLimitsTest, UploadsToPrepareThatStallAfterTheirHeadersHoldNoPlace)
+{
+    // Eight uploads that declare 40 MiB and send nothing more, where one worker holds two bodies.
+    ServeProcess server({"--workers", "1"});
+    std::vector<std::unique_ptr<test::RawConnection>> stalled;
+    for (int i = 0; i < 8; ++i) {
+        stalled.push_back(std::make_unique<test::RawConnection>(server.Port(), "127.0.0.2"));
+        stalled.back()->Send("POST /v1/check?prepare=1 HTTP/1.1\r\nHost: x\r\nContent-Type: image/jpeg\r\n"
+                             "Content-Length: 41943040\r\n\r\n");
+    }
+    std::this_thread::sleep_for(300ms);
+    const std::string phone = AsText(test::PhoneJpeg());
+    EXPECT_EQ(test::Post(server.Port(), "/v1/check?prepare=1", phone, "image/jpeg").result_int(), 200);
+}
+
 TEST(ServePrepareLimitsTest, PhotosToPrepareBeyondTheWorkersAreRefusedAtOnce)
 {
     ServeProcess server({"--workers", "1", "--check-delay-ms", "2000"});
