@@ -103,6 +103,14 @@ std::vector<bool> RequestsAsRead(const std::string& input)
     boost::beast::flat_buffer buffer;
     buffer.commit(boost::asio::buffer_copy(buffer.prepare(input.size()), boost::asio::buffer(input)));
     for (;;) {
+        // Empty lines before a request are skipped, as the service skips them.
+        const auto* bytes = static_cast<const char*>(buffer.data().data());
+        std::size_t empty = 0;
+        while (empty < buffer.size() && (bytes[empty] == '\r' || bytes[empty] == '\n'))
+            ++empty;
+        buffer.consume(empty);
+        if (buffer.size() == 0)
+            return head;
         http::request_parser<http::string_body> parser;
         parser.header_limit(16 * 1024);
         parser.body_limit(std::numeric_limits<std::uint64_t>::max());
