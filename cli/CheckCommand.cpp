@@ -10,9 +10,8 @@
 #include "files/OutputFile.h"
 #include "files/PathText.h"
 #include "files/ProgramDirectory.h"
+#include "files/StandardStreams.h"
 #include "report/JsonLine.h"
-
-#include <unistd.h>
 
 #include <cstring>
 #include <iostream>
@@ -57,7 +56,7 @@ int RunCheckCommand(int argc, char** argv)
     options.cascadePath = pravik::PathFromText(pravik::GetProgramDirectory() + pravik::kCascadeFileName);
 
     pravik::ProgressBar progress(stderr, pravik::ShardPositions(walk.files.size(), options.shard).size());
-    const bool stdoutShared = ::isatty(STDOUT_FILENO);
+    const bool stdoutShared = pravik::IsTerminal(stdout);
     pravik::BatchSummary summary;
     pravik::CsvTable csv;
     pravik::RunBatch(walk.files, options, [&](std::size_t index, pravik::PhotoReport&& report) {

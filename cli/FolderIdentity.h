@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstdint>
+#include "files/FileIdentity.h"
+
 #include <filesystem>
 #include <optional>
-#include <utility>
 
 namespace pravik {
 
-// What tells two names of one folder apart from two folders: device and inode, or on Windows
-// volume and file index.
-using FolderId = std::pair<std::uint64_t, std::uint64_t>;
+using FolderId = FileIdentity;
 
 // Nothing when `folder` is not a folder (or a link to one) that can be opened.
 std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder);

@@ -1,6 +1,6 @@
 #include "cli/ProgressBar.h"
 
-#include <unistd.h>
+#include "files/StandardStreams.h"
 
 #include <string>
 
@@ -16,7 +16,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 ProgressBar::ProgressBar(std::FILE* stream, std::size_t total)
     : m_stream(stream),
       m_total(total),
-      m_enabled(total >= kMinimumBatch && ::isatty(::fileno(stream))),
+      m_enabled(total >= kMinimumBatch && IsTerminal(stream)),
       m_start(std::chrono::steady_clock::now())
 {
 }

@@ -1,8 +1,6 @@
 #include "cli/StandardOutput.h"
 
-#include "files/FullWrite.h"
-
-#include <unistd.h>
+#include "files/StandardStreams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +12,7 @@ void StandardOutput::Write(std::string_view text)
 {
     if (m_error)
         return;
-    m_error = WriteFully(STDOUT_FILENO, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+    m_error = WriteStandardOutput({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
     if (m_error)
         std::fprintf(stderr, "pravik-check: standard output: %s\n", std::strerror(m_error));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/stat.h>
+#include "files/FileIdentity.h"
 
 #include <filesystem>
 #include <vector>
@@ -17,7 +17,7 @@ enum class FileReadStatus {
 
 struct RegularFileRead {
     FileReadStatus status = FileReadStatus::OpenFailed;
-    struct stat identity { };
+    FileIdentity identity;
     std::size_t length = 0; // as read, or as stated when TooLong
     std::vector<unsigned char> bytes;
 };

@@ -14,7 +14,7 @@ struct WorkingFileLocation {
     std::filesystem::path path;
     bool inStateFolder = false; // private to the user: folder 0700, file 0600
 
-    mode_t FileMode() const { return inStateFolder ? kPrivateFileMode : kSharedFileMode; }
+    FilePermissions FileMode() const { return inStateFolder ? kPrivateFileMode : kSharedFileMode; }
 };
 
 // $XDG_STATE_HOME/pravik when that is an absolute path, otherwise ~/.local/state/pravik; empty

@@ -21,8 +21,11 @@ declare -A may_include=(
 )
 project="files check report workflow cli serve browser ui app fuzz bench tests res"
 no_qt="files check report workflow cli serve browser fuzz bench"
-no_platform="check report workflow ui app"
-platform_headers='unistd|fcntl|pwd|dirent|windows|io|direct|sys/[a-z_]+'
+# Outside the platform folders (files/posix, files/windows, cli/posix, cli/windows) no layer calls the
+# system itself, and none asks which system it is built for.
+no_platform="files check report workflow cli serve ui app"
+platform_headers='unistd|fcntl|pwd|dirent|dlfcn|io|direct|sys/[a-z_]+|windows|winsock2?|ws2tcpip|win[a-z]+|[a-z]+api|shlobj|objbase|knownfolders|bcrypt|ntstatus|psapi|userenv|sddl|aclapi'
+platform_macros='_WIN32|_WIN64|WIN32|__linux__|__APPLE__|__unix__|__MINGW32__|__MINGW64__|_MSC_VER|__CYGWIN__|__EMSCRIPTEN__'
 
 failed=0
 fail() {
@@ -32,6 +35,10 @@ fail() {
 
 sources() {
   git ls-files -- "$1/*.cpp" "$1/*.h"
+}
+
+shared_sources() {
+  sources "$1" | grep -vE '^[^/]+/(posix|windows)/' || true
 }
 
 for folder in "${!may_include[@]}"; do
@@ -53,8 +60,11 @@ done
 
 for folder in $no_platform; do
   while IFS= read -r hit; do
-    [ -n "$hit" ] && fail "$hit" "platform calls belong in files/"
-  done < <(sources "$folder" | xargs -r grep -nE "^\s*#\s*include\s+<($platform_headers)\.h>" /dev/null || true)
+    [ -n "$hit" ] && fail "$hit" "platform calls belong in the platform folders (files/posix, files/windows)"
+  done < <(shared_sources "$folder" | xargs -r grep -nE "^\s*#\s*include\s+<($platform_headers)\.h>" /dev/null || true)
+  while IFS= read -r hit; do
+    [ -n "$hit" ] && fail "$hit" "a platform's own code belongs in its platform folder, not behind #if"
+  done < <(shared_sources "$folder" | xargs -r grep -nE "^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b($platform_macros)\b" /dev/null || true)
 done
 
 exit $failed

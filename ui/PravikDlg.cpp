@@ -1,5 +1,6 @@
 #include "ui/PravikDlg.h"
 
+#include "files/PathText.h"
 #include "ui/FormButton.h"
 #include "ui/PreviewArea.h"
 #include "ui/Prompts.h"
@@ -7,7 +8,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -17,13 +17,10 @@ namespace pravik {
 
 namespace {
 
+// Qt's names are Unicode, as Windows' are; POSIX takes their UTF-8 bytes, as Qt 6 encodes names.
 std::filesystem::path LocalPath(const QString& path)
 {
-#ifdef _WIN32
-    return path.toStdWString(); // Windows names files in UTF-16
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
+    return PathFromText(path.toStdString());
 }
 
 // One local file, whatever its name: the check decides what it is.

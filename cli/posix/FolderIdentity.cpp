@@ -13,7 +13,7 @@ std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder)
     struct stat info { };
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
-    return FolderId{info.st_dev, info.st_ino};
+    return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path)

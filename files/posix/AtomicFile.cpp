@@ -1,7 +1,7 @@
 #include "files/AtomicFile.h"
 
-#include "files/FullWrite.h"
 #include "files/TemporaryName.h"
+#include "files/posix/FullWrite.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -105,16 +105,16 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
                                  std::initializer_list<std::span<const unsigned char>> parts,
-                                 mode_t creationMode)
+                                 FilePermissions creationMode)
 {
-    return WriteThenPublish(target, parts, creationMode, Rename);
+    return WriteThenPublish(target, parts, static_cast<mode_t>(creationMode), Rename);
 }
 
 WriteOutcome WriteNewFileAtomically(const std::filesystem::path& target,
                                     std::initializer_list<std::span<const unsigned char>> parts,
-                                    mode_t creationMode)
+                                    FilePermissions creationMode)
 {
-    return WriteThenPublish(target, parts, creationMode, RenameUnlessTaken);
+    return WriteThenPublish(target, parts, static_cast<mode_t>(creationMode), RenameUnlessTaken);
 }
 
 } // namespace pravik

@@ -13,7 +13,8 @@ int TargetRefusal(const std::filesystem::path& target, const std::filesystem::pa
     struct stat existing { };
     if (::stat(target.c_str(), &existing) != 0)
         return errno == ENOENT ? 0 : errno == ENAMETOOLONG ? ENAMETOOLONG : EACCES;
-    if (existing.st_dev == working.identity.st_dev && existing.st_ino == working.identity.st_ino)
+    if (FileIdentity{static_cast<std::uint64_t>(existing.st_dev), static_cast<std::uint64_t>(existing.st_ino)}
+        == working.identity)
         return EACCES;
     return S_ISREG(existing.st_mode) && ::access(target.c_str(), W_OK) == 0 ? 0 : EACCES;
 }

@@ -1,6 +1,6 @@
 #include "files/OutputFile.h"
 
-#include "files/FullWrite.h"
+#include "files/posix/FullWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

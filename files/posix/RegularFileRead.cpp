@@ -1,6 +1,7 @@
 #include "files/RegularFileRead.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,11 +32,13 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
 {
     RegularFileRead file;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0 || ::fstat(fd.get(), &file.identity) != 0 || !S_ISREG(file.identity.st_mode))
+    struct stat info { };
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return file;
-    if (static_cast<std::uintmax_t>(file.identity.st_size) > maxLength) {
+    file.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    if (static_cast<std::uintmax_t>(info.st_size) > maxLength) {
         file.status = FileReadStatus::TooLong;
-        file.length = static_cast<std::size_t>(file.identity.st_size);
+        file.length = static_cast<std::size_t>(info.st_size);
         return file;
     }
 

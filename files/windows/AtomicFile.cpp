@@ -62,13 +62,14 @@ WriteOutcome WriteThenPublish(const std::filesystem::path& target,
 } // namespace
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path& target,
-                                 std::initializer_list<std::span<const unsigned char>> parts, mode_t)
+                                 std::initializer_list<std::span<const unsigned char>> parts, FilePermissions)
 {
     return WriteThenPublish(target, parts, MOVEFILE_REPLACE_EXISTING);
 }
 
 WriteOutcome WriteNewFileAtomically(const std::filesystem::path& target,
-                                    std::initializer_list<std::span<const unsigned char>> parts, mode_t)
+                                    std::initializer_list<std::span<const unsigned char>> parts,
+                                    FilePermissions)
 {
     return WriteThenPublish(target, parts, 0);
 }

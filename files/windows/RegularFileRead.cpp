@@ -22,8 +22,8 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return file;
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    file.identity.st_mode = _S_IFREG;
-    file.identity.st_dev = info.dwVolumeSerialNumber;
+    file.identity = {info.dwVolumeSerialNumber,
+                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     if (size > maxLength) {
         file.status = FileReadStatus::TooLong;
         file.length = static_cast<std::size_t>(size);

@@ -1,4 +1,4 @@
-#include "files/FullWrite.h"
+#include "files/posix/FullWrite.h"
 
 #include <unistd.h>
 
