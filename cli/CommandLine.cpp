@@ -115,7 +115,8 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         "Write each accepted photo here, ready to hand in (created if missing; "
         "not inside a folder to check)");
     exportDir->type_name("DIR")->check(rules.Takes(exportDir, "a folder", NotEmpty));
-    app.add_flag("--force", options.replaceExisting, "Let --export and --explain replace existing files");
+    app.add_flag("--force", options.replaceExisting,
+                 "Let --export, --explain, --prepared and --whitened replace existing files");
     auto* explainDir = app.add_option_function<std::string>(
         "--explain", [&](const std::string& text) { options.explainDir = PathFromText(text); },
         "Write a PNG per photo that shows why it passed or failed (created if missing)");

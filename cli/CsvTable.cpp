@@ -8,7 +8,8 @@ namespace pravik {
 
 namespace {
 
-constexpr std::array<std::string_view, 26> kColumns = {
+// New columns go at the end, so that a script that reads them by position keeps working.
+constexpr std::array<std::string_view, 36> kColumns = {
     "file",
     "verdict",
     "message",
@@ -35,6 +36,16 @@ constexpr std::array<std::string_view, 26> kColumns = {
     "whitened/changed_share",
     "whiten_refused/reason",
     "whitened_file",
+    "details",
+    "marked",
+    "prepared/original_bytes",
+    "prepared/original_width",
+    "prepared/original_height",
+    "prepared/bytes",
+    "prepared/width",
+    "prepared/height",
+    "prepared/quality",
+    "prepared_file",
 };
 
 std::string Quoted(const std::string& field)
