@@ -5,13 +5,13 @@ namespace pravik {
 // The browser's module has no file system: its callers take the bytes instead.
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path&,
-                                 std::initializer_list<std::span<const unsigned char>>, mode_t)
+                                 std::initializer_list<std::span<const unsigned char>>, FilePermissions)
 {
     return {false, ENOSYS};
 }
 
 WriteOutcome WriteNewFileAtomically(const std::filesystem::path&,
-                                    std::initializer_list<std::span<const unsigned char>>, mode_t)
+                                    std::initializer_list<std::span<const unsigned char>>, FilePermissions)
 {
     return {false, ENOSYS};
 }
