@@ -140,10 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(dir);
     fs::create_directories(dir);
     fuzz::WriteInput(photo, photoBytes);
-    CheckResult checked = RunCheckSequence(photo, {cascadePath, cascade.get(), dir / kWorkingFileName});
+    // The check writes no file: the working file is kept as the window's workflow keeps it.
+    CheckResult checked = RunCheckSequence(photo, {cascadePath, cascade.get()});
     const Bytes& passed = IsAccepted(checked.verdict) ? checked.workingJpeg : fallback;
-    if (!IsAccepted(checked.verdict))
-        fuzz::WriteInput(dir / kWorkingFileName, passed);
+    fuzz::WriteInput(dir / kWorkingFileName, passed);
 
     Scene scene = MakeScene(dir, fault, kind, passed == otherCopy ? fallback : otherCopy);
     auto before = Snapshot(dir);
