@@ -55,6 +55,10 @@ root=$work/root
 mkdir -p "$root"
 tar -C "$root" --numeric-owner -xzf "$tarball"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# This machine's own certificate authorities (a proxy's, say), which its way out to the mirrors and
+# the npm registry may need; ca-certificates, once installed, adds them to the root's store.
+mkdir -p "$root/usr/local/share/ca-certificates"
+cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/" 2>/dev/null || true
 echo "root ready in $(($(date +%s) - started)) s"
 
 # Lent: the packages' fresh-system root and a packed Windows library cache (made here once).
@@ -126,7 +130,7 @@ unshare --mount --pid --fork --kill-child=SIGKILL bash -c '
     mount --bind -o ro "$lent" "$root/root/.cache/pravik/$(basename "$lent")"
   done
   exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    DISPLAY="$DISPLAY" bash /root/readme-commands.sh
+    NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt DISPLAY="$DISPLAY" bash /root/readme-commands.sh
 ' fresh-root "$root" "$repository" "$archives" "$windows_pack" "$windows_deps" "${lend[@]}" \
   >"$logs/fresh-root.log" 2>&1 &
 namespace_pid=$!
