@@ -44,7 +44,7 @@ constexpr std::string_view kBoundary = "fuzzBoundary7MA4YWxk";
 struct Harness {
     ServeOptions options;
     Metrics metrics;
-    ConnectionRegistry connections{4, 4};
+    ConnectionRegistry connections{4, 4, options.minBodyRate};
     std::atomic<bool> draining{false};
     std::unique_ptr<CheckPool> pool;
     std::unique_ptr<Service> service;

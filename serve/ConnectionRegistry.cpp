@@ -4,9 +4,38 @@
 
 namespace pravik {
 
-ConnectionRegistry::ConnectionRegistry(std::size_t maxConnections, std::size_t maxPerClient)
-    : m_maxConnections(maxConnections), m_maxPerClient(maxPerClient)
+namespace {
+
+// A body gets a moment before its rate is judged: its first bytes may still be on their way.
+constexpr std::chrono::seconds kBodyGrace{1};
+
+} // namespace
+
+ConnectionRegistry::ConnectionRegistry(std::size_t maxConnections, std::size_t maxPerClient,
+                                       std::size_t minBodyRate)
+    : m_maxConnections(maxConnections), m_maxPerClient(maxPerClient), m_minBodyRate(minBodyRate)
 {
+}
+
+ConnectionRegistry::Entry* ConnectionRegistry::ToEvict(std::chrono::steady_clock::time_point now)
+{
+    Entry* oldest = nullptr;
+    Entry* slowest = nullptr;
+    double slowestRate = static_cast<double>(m_minBodyRate);
+    for (auto& [ignored, entry] : m_entries) {
+        if (entry.evicted)
+            continue;
+        if (entry.stage == Stage::InHeaders && (!oldest || entry.since < oldest->since))
+            oldest = &entry;
+        const std::chrono::duration<double> sending = now - entry.since;
+        if (entry.stage != Stage::InBody || sending < kBodyGrace)
+            continue;
+        if (const double rate = static_cast<double>(entry.bodyBytes) / sending.count(); rate < slowestRate) {
+            slowest = &entry;
+            slowestRate = rate;
+        }
+    }
+    return oldest ? oldest : slowest;
 }
 
 ConnectionRegistry::Admission ConnectionRegistry::Admit(Connection* key, std::weak_ptr<Connection> connection,
@@ -17,18 +46,15 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(Connection* key, std::we
     if (auto known = m_perClient.find(client); known != m_perClient.end() && known->second >= m_maxPerClient)
         return Admission::OverClientCapacity;
     if (m_entries.size() - m_evicted >= m_maxConnections) {
-        Entry* oldest = nullptr;
-        for (auto& [ignored, entry] : m_entries)
-            if (entry.inHeaders && !entry.evicted && (!oldest || entry.since < oldest->since))
-                oldest = &entry;
-        if (!oldest)
+        Entry* gives = ToEvict(std::chrono::steady_clock::now());
+        if (!gives)
             return Admission::OverCapacity;
-        oldest->evicted = true;
+        gives->evicted = true;
         ++m_evicted;
-        evicted = oldest->connection.lock();
+        evicted = gives->connection.lock();
     }
     ++m_perClient[client];
-    m_entries.emplace(key, Entry{std::move(connection), client, false, false, {}});
+    m_entries.emplace(key, Entry{std::move(connection), client});
     return Admission::Admitted;
 }
 
@@ -36,7 +62,7 @@ void ConnectionRegistry::EnterHeaders(Connection* key)
 {
     std::lock_guard lock(m_mutex);
     if (auto found = m_entries.find(key); found != m_entries.end()) {
-        found->second.inHeaders = true;
+        found->second.stage = Stage::InHeaders;
         found->second.since = std::chrono::steady_clock::now();
     }
 }
@@ -47,8 +73,32 @@ bool ConnectionRegistry::LeaveHeaders(Connection* key)
     auto found = m_entries.find(key);
     if (found == m_entries.end())
         return false;
-    found->second.inHeaders = false;
+    found->second.stage = Stage::Busy;
     return !found->second.evicted;
+}
+
+void ConnectionRegistry::EnterBody(Connection* key)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_entries.find(key); found != m_entries.end()) {
+        found->second.stage = Stage::InBody;
+        found->second.since = std::chrono::steady_clock::now();
+        found->second.bodyBytes = 0;
+    }
+}
+
+void ConnectionRegistry::BodyProgress(Connection* key, std::size_t bytes)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_entries.find(key); found != m_entries.end())
+        found->second.bodyBytes += bytes;
+}
+
+void ConnectionRegistry::LeaveBody(Connection* key)
+{
+    std::lock_guard lock(m_mutex);
+    if (auto found = m_entries.find(key); found != m_entries.end() && found->second.stage == Stage::InBody)
+        found->second.stage = Stage::Busy;
 }
 
 std::size_t ConnectionRegistry::Remove(Connection* key)

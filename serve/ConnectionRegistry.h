@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,16 +16,19 @@ public:
     virtual ~Connection() = default;
     // Finishes the request in flight, if any, and closes.
     virtual void Drain() = 0;
-    // Closes at once: it was still in its headers and made room for a new connection.
+    // Closes at once: it was in its headers, or sending a body too slowly, and made room for a new
+    // connection.
     virtual void Evict() = 0;
 };
 
 // The open connections of one listening address, within its caps: so many in all and so many from
-// one client address. At the cap, the connection that has waited longest in its headers (a slow
-// sender, or an idle one between requests) gives way to the new one.
+// one client. At the cap, the connection that has waited longest in its headers (a slow sender, or
+// an idle one between requests) gives way to the new one; when none is in its headers, the one
+// sending its body the slowest, below the rate a body must keep up.
 class ConnectionRegistry {
 public:
-    ConnectionRegistry(std::size_t maxConnections, std::size_t maxPerClient);
+    // `minBodyRate`: bytes a second; a body slower than that may be evicted at the cap.
+    ConnectionRegistry(std::size_t maxConnections, std::size_t maxPerClient, std::size_t minBodyRate);
 
     enum class Admission { Admitted, OverCapacity, OverClientCapacity };
     // `evicted` is set to a connection that must be closed to make room.
@@ -34,6 +38,10 @@ public:
     // From the start of waiting for a request's headers to their end; false once evicted.
     void EnterHeaders(Connection* key);
     bool LeaveHeaders(Connection* key);
+    // From the first byte of a body awaited to its last, with the bytes as they come.
+    void EnterBody(Connection* key);
+    void BodyProgress(Connection* key, std::size_t bytes);
+    void LeaveBody(Connection* key);
 
     // How many are left.
     std::size_t Remove(Connection* key);
@@ -42,16 +50,20 @@ public:
     void ForEach(const std::function<void(Connection&)>& visit) const;
 
 private:
+    enum class Stage { Busy, InHeaders, InBody };
     struct Entry {
         std::weak_ptr<Connection> connection;
         std::string client;
-        bool inHeaders = false;
+        Stage stage = Stage::Busy;
         bool evicted = false;
         std::chrono::steady_clock::time_point since;
+        std::uint64_t bodyBytes = 0;
     };
+    Entry* ToEvict(std::chrono::steady_clock::time_point now);
 
     const std::size_t m_maxConnections;
     const std::size_t m_maxPerClient;
+    const std::size_t m_minBodyRate;
     mutable std::mutex m_mutex;
     std::unordered_map<Connection*, Entry> m_entries;
     std::unordered_map<std::string, std::size_t> m_perClient;

@@ -46,6 +46,7 @@ private:
     void ReadBody();
     void ReadBodyPart();
     void OnBodyPart(boost::beast::error_code error);
+    void LeaveBody();
     void Follow(NextStep step);
     AnswerSink Sink();
     void Respond(Answer answer, bool close = false);
@@ -69,6 +70,7 @@ private:
     unsigned m_requests = 0;
     bool m_keepAlive = false; // as the request's headers ask
     bool m_busy = false;      // from a request's headers to its answer
+    bool m_inBody = false;    // reading the body, which a slow sender may be evicted from
     bool m_draining = false;
     bool m_closed = false;
     std::optional<boost::beast::http::response<boost::beast::http::empty_body>> m_continue;

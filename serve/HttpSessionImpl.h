@@ -72,7 +72,7 @@ template <class Stream>
 void HttpSession<Stream>::Evict()
 {
     boost::asio::post(m_stream.get_executor(), [self = this->shared_from_this()] {
-        if (!self->m_busy)
+        if (!self->m_busy || self->m_inBody)
             self->Close();
     });
 }
@@ -177,17 +177,22 @@ void HttpSession<Stream>::ReadBody()
     // One deadline for the whole body, longer for a longer one: a client that sends a byte a second
     // is cut off.
     Ops::Deadline(m_stream, BodyTimeLeft());
+    m_inBody = true;
+    m_listener.connections.EnterBody(this);
     ReadBodyPart();
 }
 
 template <class Stream>
 void HttpSession<Stream>::ReadBodyPart()
 {
-    if (m_parser->is_done())
+    if (m_parser->is_done()) {
+        LeaveBody();
         return Follow(m_handler.OnBodyRead(Sink()));
+    }
     m_parser->get().body().data = m_part.data();
     m_parser->get().body().size = m_part.size();
-    boost::beast::http::async_read(
+    // A part as soon as some bytes come, so that a body's pace is known as it goes.
+    boost::beast::http::async_read_some(
         m_stream, m_buffer, *m_parser,
         [self = this->shared_from_this()](boost::beast::error_code error, std::size_t) {
             self->OnBodyPart(error);
@@ -198,8 +203,12 @@ template <class Stream>
 void HttpSession<Stream>::OnBodyPart(boost::beast::error_code error)
 {
     namespace http = boost::beast::http;
+    if (m_closed)
+        return; // evicted, and counted so
     if (error == http::error::need_buffer)
         error = {};
+    if (error)
+        LeaveBody();
     if (error == boost::beast::error::timeout)
         return CloseUnanswered("body_timeout");
     if (error && session::IsParseError(error)) {
@@ -208,12 +217,23 @@ void HttpSession<Stream>::OnBodyPart(boost::beast::error_code error)
     }
     if (error)
         return CloseUnanswered("client_gone");
-    if (auto step = m_handler.OnBodyPart(m_part.data(), m_part.size() - m_parser->get().body().size, Sink()))
+    const std::size_t got = m_part.size() - m_parser->get().body().size;
+    m_listener.connections.BodyProgress(this, got);
+    if (auto step = m_handler.OnBodyPart(m_part.data(), got, Sink())) {
+        LeaveBody();
         return Follow(std::move(*step));
+    }
     // A body of no declared length earns its time as it comes.
     if (!m_parser->content_length())
         Ops::Deadline(m_stream, BodyTimeLeft());
     ReadBodyPart();
+}
+
+template <class Stream>
+void HttpSession<Stream>::LeaveBody()
+{
+    m_inBody = false;
+    m_listener.connections.LeaveBody(this);
 }
 
 template <class Stream>

@@ -51,8 +51,8 @@ unsigned IoThreadsFor(unsigned cores)
 
 Server::Server(const ServeOptions& options)
     : m_options(options),
-      m_clients(options.maxConnections, options.maxClientConnections),
-      m_adminConnections(kAdminConnections, kAdminConnectionsPerClient),
+      m_clients(options.maxConnections, options.maxClientConnections, options.minBodyRate),
+      m_adminConnections(kAdminConnections, kAdminConnectionsPerClient, options.minBodyRate),
       m_control(asio::make_strand(m_io)),
       m_signals(m_control, SIGTERM, SIGINT),
       m_endpoint{m_io, Bind(m_control, options.address, options.port), m_clients, false},

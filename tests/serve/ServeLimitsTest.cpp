@@ -150,6 +150,27 @@ TEST_F(ServeLimitsTest, ConnectionsOverTheCapAreClosedAtOnceWhenNoneIsInItsHeade
     EXPECT_FALSE(sending[0]->ClosedByPeer(100ms));
 }
 
+TEST_F(ServeLimitsTest, AtTheCapABodyBelowTheMinimumRateMakesRoom)
+{
+    ServeProcess server({"--max-connections", "2", "--min-body-rate", "100"});
+    std::this_thread::sleep_for(300ms); // the readiness probe's connection gone
+    const std::string head = "POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Length: 20000\r\n\r\n";
+    test::RawConnection trickling(server.Port());
+    trickling.Send(head + "a");
+    test::RawConnection keepingUp(server.Port());
+    keepingUp.Send(head + std::string(1000, 'a')); // 1000 bytes in 1.5 s keep above 100 a second
+    std::this_thread::sleep_for(1500ms);
+
+    test::RawConnection third(server.Port());
+    EXPECT_TRUE(Answers(third));
+    EXPECT_TRUE(trickling.ClosedByPeer(2s));
+    EXPECT_FALSE(keepingUp.ClosedByPeer(100ms));
+    EXPECT_NE(test::Get(server.Port(), "/metrics")
+                  .body()
+                  .find("pravik_unanswered_closes_total{reason=\"evicted\"}"),
+              std::string::npos);
+}
+
 TEST_F(ServeLimitsTest, OneClientAddressHasItsOwnCap)
 {
     ServeProcess server({"--max-client-connections", "2"});
