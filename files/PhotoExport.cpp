@@ -3,6 +3,7 @@
 #include "files/ExportLayout.h"
 #include "files/ExportTarget.h"
 #include "files/FileErrorText.h"
+#include "files/NativeFile.h"
 #include "files/PathText.h"
 #include "files/RegularFileRead.h"
 
@@ -75,7 +76,7 @@ ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::f
         return {ExportStatus::WorkingFileReplaced, kWorkingFileReplacedText};
 
     std::filesystem::path destination = ResolvedTarget(target);
-    if (int refusal = TargetRefusal(destination, workingFile, working))
+    if (int refusal = TargetRefusal(destination, working))
         return WriteFailure(refusal, target);
 
     WriteOutcome written = write(destination, {working.bytes, PASS_MARK});

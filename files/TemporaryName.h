@@ -18,4 +18,7 @@ inline std::string TemporaryNameFrom(const TemporaryNameRandom& random)
     return name + ".tmp";
 }
 
+// A temporary name from the system's random numbers.
+std::string RandomTemporaryName();
+
 } // namespace pravik

@@ -1,8 +1,10 @@
 #include "files/StandardStreams.h"
 
-#include "files/posix/FullWrite.h"
+#include "files/WriteFully.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace pravik {
 
@@ -13,7 +15,10 @@ bool IsTerminal(std::FILE* stream)
 
 int WriteStandardOutput(std::span<const unsigned char> bytes)
 {
-    return WriteFully(STDOUT_FILENO, bytes);
+    return WriteFully(bytes, [](std::span<const unsigned char> rest) {
+        const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        return written < 0 ? NativeTransfer{0, errno} : NativeTransfer{static_cast<std::size_t>(written), 0};
+    });
 }
 
 } // namespace pravik

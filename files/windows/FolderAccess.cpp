@@ -1,7 +1,7 @@
 #include "files/FolderAccess.h"
 
+#include "files/TemporaryName.h"
 #include "files/windows/ExtendedPath.h"
-#include "files/windows/RandomName.h"
 
 #include <windows.h>
 

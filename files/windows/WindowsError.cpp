@@ -32,19 +32,4 @@ int ErrnoFromWindowsError(DWORD error)
     }
 }
 
-int WriteAll(HANDLE file, const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!::WriteFile(file, data, chunk, &written, nullptr))
-            return LastErrno();
-        if (written == 0)
-            return EIO;
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
 } // namespace pravik
