@@ -12,6 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/waiting.sh"
 source "$(dirname "$0")/../../scripts/lib/debian-mirror.sh"
+source "$(dirname "$0")/../windows/xvfb.sh"
 photo=$(realpath "$1")
 tools_deb=$(realpath "$2")
 desktop_deb=$(realpath "$3")
@@ -30,6 +31,7 @@ finish() {
   # unshare waits for its child without heeding SIGTERM: the programs in the systems are among these.
   kill "${pids[@]}" 2>/dev/null || true
   wait "${pids[@]}" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap finish EXIT
@@ -177,11 +179,8 @@ unit_under_systemd
 
 echo "== pravik and pravik-tools on a fresh Debian 12"
 install_debs desktop "$tools_deb" "$desktop_deb"
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-await xdotool getdisplaygeometry || { echo "fresh-install.sh: Xvfb did not start" >&2; exit 1; }
+start_xvfb 100
+display=$DISPLAY
 # The X server's abstract socket is reached from the chroot, which shares this network namespace.
 start_as_candidate desktop "DISPLAY=$display QT_QPA_PLATFORM=xcb pravik" "$work/window.log"
 await xdotool search --onlyvisible --name . ||

@@ -10,7 +10,6 @@ set -euo pipefail
 setup=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source tests/windows/xvfb.sh
-start_xvfb 100
 # What wine's menu builder writes in the real home, and wine's own default prefix.
 home_state() {
   local dir
@@ -19,6 +18,16 @@ home_state() {
     if [ -e "$HOME/$dir" ]; then find "$HOME/$dir" -printf '%p %s %T@\n'; fi
   done | sort
 }
+program_pid="" installed=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  declare -F stop_wine >/dev/null && stop_wine
+  stop_xvfb
+  [ -n "$installed" ] && rm -rf "$installed"
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM # so that a timeout still cleans up
+start_xvfb 100
 home_before=$(home_state)
 source tests/windows/wine-env.sh
 
@@ -26,15 +35,6 @@ user="$WINEPREFIX/drive_c/users/$(id -un)"
 installed="$user/AppData/Local/Programs/Pravik"
 shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pravik.lnk"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pravik'
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  stop_wine
-  stop_xvfb
-  rm -rf "$installed"
-}
-trap cleanup EXIT
-trap "exit 1" INT TERM # so that a timeout still cleans up
 rm -rf "$installed"
 
 failed=0 passed=0

@@ -7,6 +7,14 @@ set -euo pipefail
 setup=$(realpath "$1") percent=$2 out=$(realpath -m "$3")
 cd "$(dirname "$0")/../.."
 source tests/windows/xvfb.sh
+setup_pid=""
+cleanup() {
+  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
+  declare -F stop_wine >/dev/null && stop_wine
+  stop_xvfb
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM
 start_xvfb "$percent"
 source tests/windows/wine-env.sh
 mkdir -p "$out"
@@ -23,14 +31,6 @@ locales="$WINEPREFIX/../locale"
 [ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
 
 installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Pravik"
-setup_pid=""
-cleanup() {
-  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
-  stop_wine
-  stop_xvfb
-}
-trap cleanup EXIT
-trap "exit 1" INT TERM
 rm -rf "$installed"
 
 failed=0 passed=0

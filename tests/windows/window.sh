@@ -8,6 +8,16 @@ set -euo pipefail
 bin=$(realpath "$1") percent=$2 out=$(realpath -m "$3")
 cd "$(dirname "$0")/../.."
 source tests/windows/xvfb.sh
+work="" home="" program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$work" ] && mountpoint -q "$work/program" 2>/dev/null && umount "$work/program"
+  declare -F stop_wine >/dev/null && stop_wine
+  stop_xvfb
+  rm -rf "$work" "$home"
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM # so that a timeout still cleans up
 start_xvfb "$percent"
 source tests/windows/wine-env.sh
 mkdir -p "$out"
@@ -22,17 +32,7 @@ done
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
 
 work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  mountpoint -q "$work/program" 2>/dev/null && umount "$work/program"
-  stop_wine
-  stop_xvfb
-  rm -rf "$work" "$home"
-}
 home="$WINEPREFIX/drive_c/users/张三"
-trap cleanup EXIT
-trap "exit 1" INT TERM # so that a timeout still cleans up
 
 
 mkdir -p "$work/copy" "$work/program" "$home/图片"
