@@ -64,7 +64,7 @@ WalkResult CollectPhotoFiles(const std::vector<std::filesystem::path>& arguments
     WalkResult result;
     Walker walker(result);
     for (const auto& argument : arguments) {
-        if (IdentifyFolder(argument))
+        if (IsFolder(argument)) // one that cannot be read is reported as such, not checked as a photo
             walker.Walk(argument);
         else
             result.files.push_back(argument); // a missing file gets its verdict from the check

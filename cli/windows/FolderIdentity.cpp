@@ -34,6 +34,13 @@ std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder)
                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+// The attributes come from the folder's parent, so a folder that denies its own opening is still seen.
+bool IsFolder(const std::filesystem::path& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(ExtendedPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path)
 {
     HANDLE handle = OpenForQuery(path);

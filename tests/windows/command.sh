@@ -10,7 +10,7 @@ source tests/windows/wine-env.sh
 drive="$WINEPREFIX/drive_c"
 work="$drive/pravik-command"
 rm -rf "$work"
-trap 'rm -rf "$work"; stop_wine' EXIT
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"; stop_wine' EXIT
 mkdir -p "$work"
 out=$(mktemp)
 err=$(mktemp)
@@ -83,6 +83,38 @@ run --json --export 'C:\pravik-command\设备导出' 'C:\pravik-command\设备'
 expect "photos named after devices pass" test "$(grep -c '"verdict":"pass"' "$out")" -eq 5 -a "$status" -eq 0
 expect "... and are exported as CON_.jpg and the like" grep -q '"export":"C:\\\\pravik-command\\\\设备导出\\\\CON_.jpg"' "$out"
 expect "... which are files" test -s "$work/设备导出/CON_.jpg" -a -s "$work/设备导出/nul_.jpg" -a -s "$work/设备导出/LPT1_.jpg"
+
+# A folder the user may not read, named and found in a walk: reported on stderr, never taken as a
+# photo nor skipped in silence. Wine runs as root here, which every folder lets in, so this part runs
+# it as another user of a user namespace, in which this prefix is that user's; its own wineserver,
+# with the root one stopped first, since two servers must not share a prefix.
+mkdir -p "$work/锁住" "$work/可读"
+cp tests/photos/id_white_01.jpg "$work/锁住/张三.jpg"
+cp tests/photos/id_white_01.jpg "$work/可读/李四.jpg"
+chmod 000 "$work/锁住"
+as_user() { unshare --user --map-user=4242 --map-group=4242 "$@"; }
+if as_user true 2>/dev/null; then
+  stop_wine
+  wineserver -w 2>/dev/null || true
+  run() {
+    status=0
+    (cd "$work" && as_user sh -c 'wine "$0" "$@"; status=$?; wineserver -k; wineserver -w; exit $status' \
+      "$exe" "$@") >"$out" 2>"$err" || status=$?
+  }
+  run --json 'C:\pravik-command\锁住'
+  expect "a named folder that cannot be read is reported" \
+    grep -qx 'pravik-check: C:\\pravik-command\\锁住: cannot read folder.*' "$err"
+  expect "... is no photo, and fails the run" test "$(lines)" -eq 0 -a "$status" -eq 1
+  run --json 'C:\pravik-command'
+  expect "a folder in a walk that cannot be read is reported" \
+    grep -qx 'pravik-check: C:\\pravik-command\\锁住: cannot read folder.*' "$err"
+  expect "... and the walk goes on" \
+    grep -q '"file":"C:\\\\pravik-command\\\\可读\\\\李四.jpg","verdict":"pass"' "$out"
+  expect "... and the run fails" test "$status" -eq 1
+else
+  echo "NOT RUN: a folder that cannot be read (no user namespaces here)"
+fi
+chmod 700 "$work/锁住"
 
 echo "command: $passed passed, $failed failed"
 rm -f "$out" "$err"
