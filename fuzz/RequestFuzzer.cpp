@@ -83,7 +83,7 @@ std::string Serve(const std::string& input)
     server.append(input);
     server.close_remote(); // the client has said everything: reads end there
     auto session = std::make_shared<HttpSession<MemoryStream>>(std::move(server), *harness.service,
-                                                               Listener{harness.connections, false});
+                                                               Listener{harness.connections, false}, "fuzz");
     std::shared_ptr<Connection> evicted;
     Require(harness.connections.Admit(session.get(), session, "fuzz", evicted)
                 == ConnectionRegistry::Admission::Admitted,

@@ -2,6 +2,11 @@
 
 #include "check/FaceDetection.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string_view>
+
 namespace pravik {
 
 CheckPool::CheckPool(unsigned workers, std::size_t queueCapacity, const std::filesystem::path& cascadePath,
@@ -33,14 +38,50 @@ CheckPool::~CheckPool()
 
 bool CheckPool::TrySubmit(Job job)
 {
+    std::optional<Job> dropped;
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping || m_queue.size() >= m_capacity)
+        if (m_stopping)
             return false;
+        if (m_queue.size() >= m_capacity) {
+            // The newest job of the client with the most waiting gives way, unless this client has
+            // as many, or one fewer: the two would only trade places.
+            std::unordered_map<std::string_view, std::size_t> waiting;
+            for (const Job& queued : m_queue)
+                ++waiting[queued.client];
+            const auto heaviest =
+                std::max_element(waiting.begin(), waiting.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            const auto own = waiting.find(job.client);
+            if (heaviest->second <= (own == waiting.end() ? 0 : own->second) + 1)
+                return false;
+            const auto newest = std::find_if(m_queue.rbegin(), m_queue.rend(), [&](const Job& queued) {
+                return queued.client == heaviest->first;
+            });
+            dropped.emplace(std::move(*newest));
+            m_queue.erase(std::next(newest).base());
+        }
         m_queue.push_back(std::move(job));
     }
     m_wake.notify_one();
+    if (dropped && dropped->refuse)
+        dropped->refuse();
     return true;
+}
+
+std::deque<CheckPool::Job>::iterator CheckPool::Next()
+{
+    auto next = m_queue.begin();
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (auto queued = m_queue.begin(); queued != m_queue.end(); ++queued) {
+        const auto running = m_running.find(queued->client);
+        const std::size_t count = running == m_running.end() ? 0 : running->second;
+        if (count < fewest) {
+            next = queued;
+            fewest = count;
+        }
+    }
+    return next;
 }
 
 std::size_t CheckPool::QueueLength() const
@@ -67,11 +108,18 @@ void CheckPool::Work(const std::filesystem::path& cascadePath)
             m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty())
                 return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
+            const auto next = Next();
+            job = std::move(*next);
+            m_queue.erase(next);
+            ++m_running[job.client];
             ++m_inFlight;
         }
-        job(cascade.get());
+        job.run(cascade.get());
+        const std::string client = std::move(job.client);
+        job = {}; // what it holds of a session goes before the count that says it is done
+        std::lock_guard lock(m_mutex);
+        if (auto running = m_running.find(client); running != m_running.end() && --running->second == 0)
+            m_running.erase(running);
         --m_inFlight;
     }
 }

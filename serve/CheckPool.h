@@ -12,16 +12,25 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace pravik {
 
 // Worker threads that run checks, each with its own cascade, loaded once, and a bounded queue in
-// front of them that refuses at once when full rather than making callers wait.
+// front of them that refuses at once when full rather than making callers wait. The queue is
+// shared fairly among clients: when it is full, the client with the most jobs waiting is the one
+// refused, even if that means dropping one of its jobs for another client's; and a free worker
+// takes the job of the client with the fewest checks running.
 class CheckPool {
 public:
-    // The cascade is null when it could not be loaded; the check then reports it.
-    using Job = std::function<void(cv::CascadeClassifier* cascade)>;
+    struct Job {
+        std::string client;
+        // The cascade is null when it could not be loaded; the check then reports it.
+        std::function<void(cv::CascadeClassifier* cascade)> run;
+        // Dropped from the queue to make room for another client's job.
+        std::function<void()> refuse;
+    };
 
     // onReady runs once, on the worker whose cascade is the last to load; onCascadeFailed on each
     // worker whose cascade does not load, with the reason.
@@ -37,9 +46,13 @@ public:
     // worker, so that slow uploads of 40 MiB cannot take the service's memory. A page sends a
     // photo's check and its explanation together.
     static constexpr unsigned kPreparedBodiesPerWorker = 2;
-    std::optional<PreparedBodies::Hold> HoldBodyToPrepare()
+    // One client holds no more than a page sends at once, so that its stalled uploads leave the
+    // others room.
+    static constexpr unsigned kPreparedBodiesPerClient = 2;
+    std::optional<PreparedBodies::Hold> HoldBodyToPrepare(const std::string& client)
     {
-        return m_preparedBodies.Take(kPreparedBodiesPerWorker * m_workerCount);
+        return m_preparedBodies.Take(client, kPreparedBodiesPerWorker * m_workerCount,
+                                     kPreparedBodiesPerClient);
     }
 
     std::size_t QueueLength() const;
@@ -49,6 +62,8 @@ public:
 
 private:
     void Work(const std::filesystem::path& cascadePath);
+    // Under the lock: the queued job a free worker takes next.
+    std::deque<Job>::iterator Next();
 
     const std::size_t m_capacity;
     // Apart from m_workers, which is still being filled while the first workers load.
@@ -58,6 +73,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue;
+    std::unordered_map<std::string, std::size_t> m_running; // by client
     bool m_stopping = false;
     std::atomic<std::size_t> m_inFlight{0};
     std::atomic<std::size_t> m_loaded{0};

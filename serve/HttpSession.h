@@ -28,7 +28,8 @@ struct StreamOps;
 template <class Stream>
 class HttpSession : public Connection, public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
-    HttpSession(Stream stream, Service& service, Listener listener);
+    // `client`: the key of the address the connection came from.
+    HttpSession(Stream stream, Service& service, Listener listener, std::string client);
     ~HttpSession() override;
 
     // Reads the first request; the registry must have admitted the session.

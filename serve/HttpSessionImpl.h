@@ -35,11 +35,11 @@ inline bool IsParseError(const boost::beast::error_code& error)
 } // namespace session
 
 template <class Stream>
-HttpSession<Stream>::HttpSession(Stream stream, Service& service, Listener listener)
+HttpSession<Stream>::HttpSession(Stream stream, Service& service, Listener listener, std::string client)
     : m_stream(std::move(stream)),
       m_service(service),
       m_listener(listener),
-      m_handler(service, listener.admin),
+      m_handler(service, listener.admin, std::move(client)),
       m_buffer(session::kReadBufferLimit)
 {
 }

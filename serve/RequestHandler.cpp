@@ -16,6 +16,11 @@ namespace http = boost::beast::http;
 
 namespace {
 
+Answer BusyAnswer()
+{
+    return ErrorAnswer(503, "busy: every worker is taken and the queue is full");
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -23,7 +28,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-RequestHandler::RequestHandler(Service& service, bool admin) : m_service(service), m_admin(admin) { }
+RequestHandler::RequestHandler(Service& service, bool admin, std::string client)
+    : m_service(service), m_admin(admin), m_client(std::move(client))
+{
+}
 
 void RequestHandler::AwaitRequest()
 {
@@ -82,7 +90,7 @@ std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t
     // A body to prepare takes its place among the few held when its bytes come, not when its
     // headers promise them: uploads that stall after their headers hold nothing.
     if (m_decision.prepare && !m_preparedBody && size > 0) {
-        auto hold = m_service.pool.HoldBodyToPrepare();
+        auto hold = m_service.pool.HoldBodyToPrepare(m_client);
         if (!hold) {
             m_service.metrics.CountRefusedBusy();
             return AnswerNow{ErrorAnswer(503, "busy: every worker already has photos to prepare"), true};
@@ -161,22 +169,30 @@ NextStep RequestHandler::GiveSizeVerdict(std::uint64_t length, const AnswerSink&
 NextStep RequestHandler::Submit(std::function<Answer(cv::CascadeClassifier*)> job, bool close,
                                 const AnswerSink& sink)
 {
-    // The work guard keeps an I/O context that has nothing else to do running for the answer.
-    const bool queued = m_service.pool.TrySubmit(
-        [executor = sink.executor, work = boost::asio::make_work_guard(sink.executor), deliver = sink.deliver,
-         job = std::move(job), close](cv::CascadeClassifier* cascade) mutable {
-            Answer answer = job(cascade);
-            // The session goes with the answer, so that the worker holds nothing of it once done.
-            boost::asio::post(executor,
-                              [deliver = std::move(deliver), close, answer = std::move(answer)]() mutable {
-                                  deliver(std::move(answer), close);
-                              });
-            work.reset();
-        });
+    // The work guard keeps an I/O context that has nothing else to do running for the answer. The
+    // session goes with the answer, so that the worker holds nothing of it once done.
+    auto answerWith = [executor = sink.executor, work = boost::asio::make_work_guard(sink.executor),
+                       deliver = sink.deliver](Answer answer, bool close) mutable {
+        boost::asio::post(executor,
+                          [deliver = std::move(deliver), close, answer = std::move(answer)]() mutable {
+                              deliver(std::move(answer), close);
+                          });
+        work.reset();
+    };
+    auto answered = std::make_shared<decltype(answerWith)>(std::move(answerWith));
+    const bool queued =
+        m_service.pool.TrySubmit({m_client,
+                                  [answered, job = std::move(job), close](cv::CascadeClassifier* cascade) {
+                                      (*answered)(job(cascade), close);
+                                  },
+                                  [answered, close, &metrics = m_service.metrics] {
+                                      metrics.CountRefusedBusy();
+                                      (*answered)(BusyAnswer(), close);
+                                  }});
     if (queued)
         return AwaitWorker{};
     m_service.metrics.CountRefusedBusy();
-    return AnswerNow{ErrorAnswer(503, "busy: every worker is taken and the queue is full"), close};
+    return AnswerNow{BusyAnswer(), close};
 }
 
 Response RequestHandler::Finish(Answer answer, bool keepAlive)

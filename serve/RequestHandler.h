@@ -49,7 +49,8 @@ struct ParsedHeader {
 // counted. A session hands it each request's headers and body parts in order.
 class RequestHandler {
 public:
-    RequestHandler(Service& service, bool admin);
+    // `client`: whom the connection's requests are counted against in the shared queue.
+    RequestHandler(Service& service, bool admin, std::string client);
 
     // A new request's headers are awaited; the clock of the first byte starts.
     void AwaitRequest();
@@ -73,6 +74,7 @@ private:
 
     Service& m_service;
     bool m_admin;
+    std::string m_client;
     RequestFacts m_facts;
     std::string m_path;   // of the request's target, without its query
     bool m_frame = false; // the query asks for the mending steps

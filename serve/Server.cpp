@@ -124,7 +124,7 @@ void Server::Admit(Endpoint& endpoint, tcp::socket socket)
     const tcp::endpoint peer = socket.remote_endpoint(error);
     const std::string client = error ? std::string() : peer.address().to_string();
     auto session = std::make_shared<TcpSession>(boost::beast::tcp_stream(std::move(socket)), *m_service,
-                                                Listener{endpoint.connections, endpoint.admin});
+                                                Listener{endpoint.connections, endpoint.admin}, client);
     std::shared_ptr<Connection> evicted;
     switch (endpoint.connections.Admit(session.get(), session, client, evicted)) {
     case ConnectionRegistry::Admission::Admitted:

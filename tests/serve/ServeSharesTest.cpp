@@ -1,0 +1,71 @@
+// What one client may take of what all share: the queue and the places for photos to prepare. A
+// flood from one address is the one refused, not a candidate from another.
+#include "tests/check/LargePhotos.h"
+#include "tests/serve/ServeProcess.h"
+#include "tests/serve/TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace pravik {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ServeProcess;
+
+std::string PhotoPost(const std::string& target, const std::string& body)
+{
+    return "POST " + target + " HTTP/1.1\r\nHost: x\r\nContent-Type: image/jpeg\r\nContent-Length: "
+           + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string StatusOf(const std::string& answer)
+{
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+TEST(ServeSharesTest, AFullQueueRefusesTheClientWithTheMostWaiting)
+{
+    ServeProcess server({"--workers", "1", "--queue", "2", "--check-delay-ms", "1500"});
+    const std::string photo =
+        PhotoPost("/v1/check", test::ReadFile(test::TestPhotograph("id_white_01.jpg").string()));
+    // One check running and two waiting, all from one address: the queue is full.
+    std::vector<std::unique_ptr<test::RawConnection>> flood;
+    for (int i = 0; i < 3; ++i) {
+        flood.push_back(std::make_unique<test::RawConnection>(server.Port(), "127.0.0.2"));
+        flood.back()->Send(photo);
+        std::this_thread::sleep_for(200ms);
+    }
+    test::RawConnection candidate(server.Port());
+    candidate.Send(photo);
+    EXPECT_EQ(StatusOf(flood.back()->ReadOne(2s)), "HTTP/1.1 503 Service Unavailable")
+        << "the flood's newest gave way";
+    EXPECT_EQ(StatusOf(candidate.ReadOne(15s)), "HTTP/1.1 200 OK");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(StatusOf(flood[i]->ReadOne(15s)), "HTTP/1.1 200 OK") << i;
+}
+
+TEST(ServeSharesTest, OneClientHoldsNoMoreThanItsShareOfThePhotosToPrepare)
+{
+    // Two workers hold four bodies to prepare: one address's stalled uploads take two of them.
+    ServeProcess server({"--workers", "2"});
+    const std::string head = "POST /v1/check?prepare=1 HTTP/1.1\r\nHost: x\r\nContent-Type: image/jpeg\r\n"
+                             "Content-Length: 41943040\r\n\r\n";
+    std::vector<std::unique_ptr<test::RawConnection>> stalled;
+    for (int i = 0; i < 4; ++i) {
+        stalled.push_back(std::make_unique<test::RawConnection>(server.Port(), "127.0.0.2"));
+        stalled.back()->Send(head + std::string(1000, 'x'));
+    }
+    std::this_thread::sleep_for(300ms);
+    for (int i = 2; i < 4; ++i)
+        EXPECT_EQ(StatusOf(stalled[i]->ReadOne(2s)), "HTTP/1.1 503 Service Unavailable") << i;
+    const test::Bytes phone = test::PhoneJpeg();
+    test::RawConnection candidate(server.Port());
+    candidate.Send(PhotoPost("/v1/check?prepare=1", std::string(phone.begin(), phone.end())));
+    EXPECT_EQ(StatusOf(candidate.ReadOne(20s)), "HTTP/1.1 200 OK");
+}
+
+} // namespace
+} // namespace pravik
