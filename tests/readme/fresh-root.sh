@@ -114,6 +114,8 @@ unshare --mount --pid --fork --kill-child=SIGKILL bash -c '
   root=$1 repository=$2 archives=$3 windows_pack=$4 windows_deps=$5
   shift 5
   mount --make-rprivate /
+  # A mount point of its own: the tests inside unshare mounts, which needs / to be one.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount --rbind /dev "$root/dev"
