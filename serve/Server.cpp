@@ -1,5 +1,6 @@
 #include "serve/Server.h"
 
+#include "serve/ClientKey.h"
 #include "serve/RequestLog.h"
 #include "serve/SystemdNotify.h"
 #include "serve/TcpSession.h"
@@ -122,7 +123,7 @@ void Server::Admit(Endpoint& endpoint, tcp::socket socket)
         return;
     boost::system::error_code error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
-    const std::string client = error ? std::string() : peer.address().to_string();
+    const std::string client = error ? std::string() : ClientKey(peer.address());
     auto session = std::make_shared<TcpSession>(boost::beast::tcp_stream(std::move(socket)), *m_service,
                                                 Listener{endpoint.connections, endpoint.admin}, client);
     std::shared_ptr<Connection> evicted;

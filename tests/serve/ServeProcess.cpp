@@ -22,7 +22,9 @@ namespace pravik::test {
 
 ServeProcess::ServeProcess(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv = {PRAVIK_SERVE_PROGRAM, "--listen", "127.0.0.1:0"};
+    std::vector<std::string> argv = {PRAVIK_SERVE_PROGRAM};
+    if (std::find(arguments.begin(), arguments.end(), "--listen") == arguments.end())
+        argv.insert(argv.end(), {"--listen", "127.0.0.1:0"});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> raw;
     for (std::string& argument : argv)
@@ -44,7 +46,7 @@ ServeProcess::ServeProcess(const std::vector<std::string>& arguments)
     }
 
     // The first log line names the port; readiness (the cascades loaded) follows soon after.
-    const std::regex listening(R"re("event":"listening","detail":"127\.0\.0\.1:(\d+)")re");
+    const std::regex listening(R"re("event":"listening","detail":"[^"]*:(\d+)")re");
     const std::regex adminListening(R"re("event":"admin listening","detail":"127\.0\.0\.1:(\d+)")re");
     const bool admin = std::find(arguments.begin(), arguments.end(), "--admin-listen") != arguments.end();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -112,13 +112,14 @@ std::vector<Reply> ParseReplies(const std::string& bytes, const std::vector<bool
     return replies;
 }
 
-RawConnection::RawConnection(unsigned short port, const char* from) : m_socket(m_io)
+RawConnection::RawConnection(unsigned short port, const char* from, const char* to) : m_socket(m_io)
 {
+    const tcp::endpoint server(asio::ip::make_address(to), port);
     if (from) {
-        m_socket.open(tcp::v4());
+        m_socket.open(server.protocol());
         m_socket.bind({asio::ip::make_address(from), 0});
     }
-    m_socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    m_socket.connect(server);
 }
 
 bool RawConnection::Send(const std::string& bytes)

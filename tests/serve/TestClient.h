@@ -31,8 +31,8 @@ std::vector<Reply> ParseReplies(const std::string& bytes, const std::vector<bool
 // A connection for requests that no client library would send.
 class RawConnection {
 public:
-    // From `from`, a loopback address other than 127.0.0.1 where given.
-    explicit RawConnection(unsigned short port, const char* from = nullptr);
+    // From `from`, a loopback address other than 127.0.0.1 where given, to `to`.
+    explicit RawConnection(unsigned short port, const char* from = nullptr, const char* to = "127.0.0.1");
     // False once the server has closed the connection.
     bool Send(const std::string& bytes);
     // Everything until the server closes, or what came within `limit`.
