@@ -50,7 +50,8 @@ private:
         m_result.decodedChannels = decoded.decodedChannels;
 
         if (EndsWithPassMark(m_bytes)) {
-            if (m_options.marked == MarkedPhotos::Accept)
+            m_result.markVerified = m_options.markKeys && m_options.markKeys->Verifies(m_bytes);
+            if (m_result.markVerified || m_options.marked == MarkedPhotos::Accept)
                 return Accept(Verdict::PassMark, m_result.photo);
             m_result.markRechecked = true;
         }
@@ -86,10 +87,13 @@ private:
     void Accept(Verdict verdict, const cv::Mat& image)
     {
         m_result.passedImage = image;
-        auto jpeg = EncodeWorkingJpeg(image);
+        const MarkSigner* keys = m_options.markKeys;
+        auto jpeg = EncodeWorkingJpeg(image, PASS_MARK.size() + (keys ? kMarkTagBytes : 0));
         if (!jpeg)
             return End(Verdict::ExportSize);
         m_result.workingJpeg = std::move(*jpeg);
+        if (keys)
+            m_result.markTag = keys->Tag(m_result.workingJpeg);
         End(verdict);
     }
 

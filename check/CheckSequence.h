@@ -5,6 +5,7 @@
 #include "check/PhotoRules.h"
 #include "check/Preparation.h"
 #include "check/Verdict.h"
+#include "files/MarkSigner.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
@@ -26,6 +27,9 @@ struct CheckOptions {
     std::filesystem::path cascadePath;
     cv::CascadeClassifier* preloadedCascade = nullptr;
     MarkedPhotos marked = MarkedPhotos::Accept;
+    // A site's keys: a marked photo whose tag they verify is accepted whatever `marked` says, and
+    // an accepted photo's JPEG leaves room for the tag they give it.
+    const MarkSigner* markKeys = nullptr;
 };
 
 // Everything a caller needs to show what the check decided; optional fields are set as far as
@@ -36,6 +40,7 @@ struct CheckResult {
     std::size_t bytes = 0;
     bool inUse = false;              // Open: another program holds the file open
     bool markRechecked = false;      // carried the pass mark and went through every rule all the same
+    bool markVerified = false;       // carried the pass mark with a tag of the site's keys
     bool photoLoadAttempted = false; // the photo of an earlier check is then replaced by `photo`
     cv::Mat photo;                   // as loaded, 3 channels; empty when it did not load
     int decodedChannels = 0;
@@ -45,6 +50,7 @@ struct CheckResult {
     std::optional<cv::Rect> crop;
     cv::Mat passedImage;                    // what the preview shows and the working file holds
     std::vector<unsigned char> workingJpeg; // the encoded passed image, for the working file
+    std::vector<unsigned char> markTag;     // with the site's keys: what its export carries before the mark
     std::optional<Preparation> prepared;    // the photo checked was prepared from the file
     std::optional<Mending> mending; // the mending steps asked for, when the photo's verdict let them run
 };

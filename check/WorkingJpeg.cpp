@@ -1,7 +1,6 @@
 #include "check/WorkingJpeg.h"
 
 #include "check/PhotoRules.h"
-#include "files/ExportLayout.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -13,27 +12,27 @@ constexpr int kLowestQuality = 5;
 constexpr int kQualityStep = 5;
 constexpr int kDefaultQuality = 95; // the encoder's own default
 
-bool FitsWithMark(const std::vector<unsigned char>& jpeg)
+bool Fits(const std::vector<unsigned char>& jpeg, std::size_t trailer)
 {
-    return jpeg.size() + PASS_MARK.size() < kPhotoFileSizeLimit;
+    return jpeg.size() + trailer < kPhotoFileSizeLimit;
 }
 
 } // namespace
 
-std::optional<std::vector<unsigned char>> EncodeWorkingJpeg(const cv::Mat& image)
+std::optional<std::vector<unsigned char>> EncodeWorkingJpeg(const cv::Mat& image, std::size_t trailer)
 {
     std::vector<unsigned char> jpeg;
     cv::imencode(".jpg", image, jpeg);
-    if (FitsWithMark(jpeg))
+    if (Fits(jpeg, trailer))
         return jpeg;
     // One try at the lowest quality tells a photo that can never fit without all the steps.
     cv::imencode(".jpg", image, jpeg, {cv::IMWRITE_JPEG_QUALITY, kLowestQuality});
-    if (!FitsWithMark(jpeg))
+    if (!Fits(jpeg, trailer))
         return std::nullopt;
     for (int quality = kDefaultQuality - kQualityStep; quality > kLowestQuality; quality -= kQualityStep) {
         std::vector<unsigned char> better;
         cv::imencode(".jpg", image, better, {cv::IMWRITE_JPEG_QUALITY, quality});
-        if (FitsWithMark(better))
+        if (Fits(better, trailer))
             return better;
     }
     return jpeg;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct BatchOptions {
     bool replaceExisting = false;
     std::optional<std::filesystem::path> explainDir;
     MarkedPhotos marked = MarkedPhotos::Accept;
+    std::shared_ptr<const MarkSigner> markKeys;       // a site's, with --mark-key
     bool prepare = false;                             // every photo prepared before its check
     std::optional<std::filesystem::path> preparedDir; // where the prepared JPEGs are kept
     bool frame = false;                               // a distant face framed closer before its check

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/StandardOutput.h"
+#include "files/MarkKeyFiles.h"
 #include "files/PathText.h"
 
 #include <CLI/CLI.hpp>
@@ -153,6 +154,18 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
     markedOption->type_name("accept|recheck")
         ->check(rules.Takes(markedOption, "accept or recheck",
                             [](const std::string& text) { return text == "accept" || text == "recheck"; }));
+    std::vector<std::filesystem::path> markKeyFiles;
+    auto* markKey = app.add_option_function<std::vector<std::string>>(
+        "--mark-key",
+        [&](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts)
+                markKeyFiles.push_back(PathFromText(text));
+        },
+        "A site's secret (at least " + std::to_string(kMinMarkKeyBytes)
+            + " random bytes, not readable by every user): marked photos whose keyed tag it verifies "
+              "are accepted even with --marked recheck, and every export carries its tag; given twice, "
+              "the first signs and both verify");
+    markKey->type_name("FILE")->check(rules.Takes(markKey, "a key file", NotEmpty));
     auto* shard = app.add_option_function<std::string>(
         "--shard", [&](const std::string& text) { options.shard = *ParseShard(text); },
         "Check only part K of N of the files (every N-th from the K-th on, K counted from 0)");
@@ -182,6 +195,12 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
         return out.Failed() ? 1 : 0;
     }
     options.marked = marked == "recheck" ? MarkedPhotos::Recheck : MarkedPhotos::Accept;
+    auto keys = LoadMarkKeys(markKeyFiles);
+    if (auto* error = std::get_if<std::string>(&keys)) {
+        std::cerr << kProgram << *error << '\n';
+        return kUsageError;
+    }
+    options.markKeys = std::get<0>(std::move(keys));
     options.prepare = options.prepare || options.preparedDir;
     options.whiten = options.whiten || options.whitenedDir;
     return command;

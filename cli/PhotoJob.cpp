@@ -26,7 +26,8 @@ void Export(const std::filesystem::path& file, const std::string& stem, const Ba
             const CheckResult& result, PhotoReport& report)
 {
     const auto target = *options.exportDir / PathFromText(stem + ".jpg");
-    WriteOutcome outcome = WriteExportedPhoto(target, result.workingJpeg, options.replaceExisting);
+    WriteOutcome outcome =
+        WriteExportedPhoto(target, result.workingJpeg, options.replaceExisting, result.markTag);
     if (outcome.ok)
         report.json["export"] = PathText(target);
     else
@@ -63,6 +64,7 @@ PhotoReport ProcessPhoto(const std::filesystem::path& file, const std::string& o
     checkOptions.cascadePath = options.cascadePath;
     checkOptions.preloadedCascade = cascade;
     checkOptions.marked = options.marked;
+    checkOptions.markKeys = options.markKeys.get();
     const CheckResult result = RunMendedCheck(
         file, checkOptions, {.frame = options.frame, .whiten = options.whiten, .prepare = options.prepare});
 

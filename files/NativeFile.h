@@ -57,6 +57,7 @@ struct OpenFileFacts {
     bool regular = false; // a file on disk, not a folder, a device or a pipe
     std::uint64_t size = 0;
     FileIdentity identity;
+    bool openToAll = false; // any user may read or write it (POSIX; Windows' access lists are not judged)
 };
 
 // What a name that may be written over is, without opening it.

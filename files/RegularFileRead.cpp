@@ -19,6 +19,7 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
     if (!facts || !facts->regular)
         return file;
     file.identity = facts->identity;
+    file.openToAll = facts->openToAll;
     if (facts->size > maxLength) {
         file.status = FileReadStatus::TooLong;
         file.length = static_cast<std::size_t>(facts->size);

@@ -19,6 +19,7 @@ struct RegularFileRead {
     FileReadStatus status = FileReadStatus::OpenFailed;
     FileIdentity identity;
     std::size_t length = 0; // as read, or as stated when TooLong
+    bool openToAll = false; // any user may read or write it (POSIX; Windows' access lists are not judged)
     std::vector<unsigned char> bytes;
 };
 

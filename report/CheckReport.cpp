@@ -44,6 +44,8 @@ nlohmann::ordered_json CheckReportJson(const std::string& file, const CheckResul
     json["bytes"] = result.bytes;
     if (result.markRechecked)
         json["marked"] = true;
+    if (result.markVerified)
+        json["mark"] = "verified";
     if (!result.photo.empty()) {
         json["width"] = result.photo.cols;
         json["height"] = result.photo.rows;

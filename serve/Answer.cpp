@@ -32,7 +32,7 @@ Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& 
 {
     nlohmann::ordered_json json = ResultJson(result, name);
     if (parts.exportBytes && IsAccepted(result.verdict)) {
-        const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
+        const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg, result.markTag);
         json["export"] = Base64({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     }
     if (parts.explanation) {
@@ -55,7 +55,7 @@ Answer ExportAnswer(const CheckResult& result, const std::optional<std::string>&
         answer.status = 422;
         return answer;
     }
-    const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg);
+    const std::vector<unsigned char> bytes = ExportedPhotoBytes(result.workingJpeg, result.markTag);
     return {.contentType = "image/jpeg",
             .body = std::string(bytes.begin(), bytes.end()),
             .verdict = std::string(VerdictName(result.verdict))};

@@ -34,6 +34,7 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         check.cascadePath = options.cascadePath;
         check.preloadedCascade = cascade;
         check.marked = options.marked;
+        check.markKeys = options.markKeys.get();
         DecoderMessages messages;
         const auto* bytes = reinterpret_cast<const unsigned char*>(photo.bytes.data());
         const std::span span(bytes, photo.bytes.size());

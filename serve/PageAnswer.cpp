@@ -5,7 +5,14 @@
 
 namespace pravik {
 
-Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn)
+namespace {
+
+constexpr std::string_view kChecksOnDevice = R"(<meta name="pravik-check" content="device">)";
+constexpr std::string_view kChecksInService = R"(<meta name="pravik-check" content="service">)";
+
+} // namespace
+
+Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn, bool signsExports)
 {
     if (route == Route::OpenApi)
         return {.contentType = "application/json", .body = std::string(*EmbeddedFile("openapi.json"))};
@@ -14,6 +21,11 @@ Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn)
     if (!bytes || !pageOn)
         return ErrorAnswer(404, "no such path");
     Answer answer{.contentType = std::string(file->contentType), .body = std::string(*bytes)};
+    if (signsExports && file->name == "index.html") {
+        const auto at = answer.body.find(kChecksOnDevice);
+        if (at != std::string::npos)
+            answer.body.replace(at, kChecksOnDevice.size(), kChecksInService);
+    }
     if (file->compilesWasm)
         answer.headers.emplace_back("Content-Security-Policy", kWorkerContentSecurityPolicy);
     return answer;

@@ -8,8 +8,10 @@
 namespace pravik {
 
 // One of the files built into the program: a file of the page at `path`, or the API's
-// description. The page's files are 404 when `pageOn` is false; the description never is.
-Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn);
+// description. The page's files are 404 when `pageOn` is false; the description never is. With
+// `signsExports` (a site's mark key), the page checks in the service, where the key is, so that
+// the photos it hands out carry the site's tag.
+Answer EmbeddedFileAnswer(Route route, std::string_view path, bool pageOn, bool signsExports = false);
 
 // Security headers for every answer: the page may load only what its own origin serves.
 inline constexpr const char* kContentSecurityPolicy =

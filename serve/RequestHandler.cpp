@@ -149,7 +149,9 @@ NextStep RequestHandler::Dispatch(const AnswerSink& sink)
         return AnswerNow{std::move(answer)};
     }
     case Route::PageFile:
-    case Route::OpenApi: return AnswerNow{EmbeddedFileAnswer(m_facts.route, m_path, m_service.options.page)};
+    case Route::OpenApi:
+        return AnswerNow{EmbeddedFileAnswer(m_facts.route, m_path, m_service.options.page,
+                                            m_service.options.markKeys != nullptr)};
     case Route::Unknown: break;
     }
     return AnswerNow{ErrorAnswer(404, "no such path")};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct ServeOptions {
     std::size_t queue = 0;            // 0: 4 per worker
     // The mark is eight public bytes: a site that checks uploads cannot trust it.
     MarkedPhotos marked = MarkedPhotos::Recheck;
+    // A site's keys (--mark-key): its own exports carry a tag they verify, and are taken back as such.
+    std::shared_ptr<const MarkSigner> markKeys;
     std::size_t maxBody = 1024 * 1024;
     std::size_t maxPrepareBody = kMaxPrepareBytes; // for a photo sent with ?prepare=1
     std::size_t maxConnections = 256;

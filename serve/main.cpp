@@ -1,4 +1,5 @@
 // pravik-serve: the photo check as a stateless HTTP service for sign-up sites.
+#include "files/MarkKeyFiles.h"
 #include "files/ProgramDirectory.h"
 #include "serve/CrossOrigin.h"
 #include "serve/ListenAddress.h"
@@ -9,6 +10,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -55,6 +57,13 @@ int main(int argc, char** argv)
         ->type_name("accept|recheck")
         ->capture_default_str()
         ->check(CLI::IsMember({"accept", "recheck"}));
+    std::vector<std::string> markKeyFiles;
+    app.add_option("--mark-key", markKeyFiles,
+                   "A secret of the site's (at least " + std::to_string(pravik::kMinMarkKeyBytes)
+                       + " random bytes, not readable by every user): every export carries its keyed tag, "
+                         "and a marked photo whose tag verifies is accepted as such; given twice, the "
+                         "first signs and both verify")
+        ->type_name("FILE");
     app.add_option("--max-body", options.maxBody, "Largest request body read, in bytes")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
@@ -128,6 +137,12 @@ int main(int argc, char** argv)
     if (options.queue == 0)
         options.queue = 4 * std::size_t{options.workers};
     options.marked = marked == "recheck" ? pravik::MarkedPhotos::Recheck : pravik::MarkedPhotos::Accept;
+    auto keys = pravik::LoadMarkKeys({markKeyFiles.begin(), markKeyFiles.end()});
+    if (auto* error = std::get_if<std::string>(&keys)) {
+        std::cerr << "pravik-serve: " << *error << '\n';
+        return kUsageError;
+    }
+    options.markKeys = std::get<0>(std::move(keys));
     options.headerTimeout = Milliseconds(headerTimeout);
     options.bodyTimeout = Milliseconds(bodyTimeout);
     options.drainTimeout = Milliseconds(drainTimeout);

@@ -86,7 +86,8 @@ std::optional<OpenFileFacts> DescribeOpenFile(const NativeFile& file)
     return OpenFileFacts{
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
         (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-        {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow}};
+        {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+        false};
 }
 
 NativeTransfer ReadSome(const NativeFile& file, std::span<unsigned char> into)

@@ -2,7 +2,7 @@
 # is given. A package goes on the line of the first purpose that needs it, one line each.
 
 # Configuring and building every target of the default build (the window, the tools, the tests'
-# programs, the benchmarks and the manual pages).
+# programs, the benchmarks and the manual pages); libssl-dev for the keyed pass mark's HMAC.
 packages_build=(
   cmake g++ make pkg-config ninja-build
   libopencv-dev opencv-data libjpeg62-turbo-dev
@@ -11,6 +11,7 @@ packages_build=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   libboost-dev libsystemd-dev
+  libssl-dev
   help2man ccache
 )
 

@@ -35,6 +35,13 @@ TEST_F(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
     const std::string folder = Quoted(photos.string());
     const std::string file = Quoted((m_dir / "afile").string());
     const std::string jobs = "a whole number from 1 to 256";
+    auto key = [&](const std::string& name, std::size_t bytes, fs::perms perms) {
+        test::WriteBytes(m_dir / name, test::Bytes(bytes, 0x5a));
+        fs::permissions(m_dir / name, perms);
+        return " --mark-key " + Quoted((m_dir / name).string()) + " ";
+    };
+    const auto own = fs::perms::owner_read | fs::perms::owner_write;
+    const std::string goodKey = key("good.key", 32, own);
 
     struct Case {
         std::string arguments;
@@ -80,6 +87,15 @@ TEST_F(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
         {"--csv photos photos", "--csv: photos is a folder"},
         {"--csv ready --export ready photos", "--csv: ready is the folder of --export"},
         {"--csv missing/t.csv photos", "--csv: there is no folder"},
+        {"--mark-key " + Quoted((m_dir / "none.key").string()) + " " + folder, "none.key: cannot be read"},
+        {"--mark-key " + folder + " " + folder, ": cannot be read"},
+        {key("short.key", 31, own) + folder, "short.key: holds 31 bytes; a key is at least 32 random bytes"},
+        {key("long.key", 4097, own) + folder, "long.key: holds 4097 bytes, more than a key"},
+        {key("shared.key", 32, own | fs::perms::others_read) + folder, "shared.key: any user may read"},
+        {key("open.key", 32, own | fs::perms::others_write) + folder,
+         "open.key: any user may read or change"},
+        {goodKey + goodKey + goodKey + folder, "--mark-key: given 3 times, at most twice"},
+        {"--mark-key= " + folder, "--mark-key: expected a key file, got nothing"},
         {"--no-such-option " + folder, "--no-such-option"},
         {"", "FILE"},
     };
@@ -97,7 +113,8 @@ TEST_F(OptionValuesTest, ABadValueIsOneLineThatSaysWhatTheOptionTakes)
     }
 
     // Good values, named relative to the working folder, are taken.
-    const Outcome good = Check(m_dir, "-j 2 --csv t.csv --export ready --explain why photos");
+    const Outcome good = Check(m_dir, "-j 2 --csv t.csv --export ready --explain why" + goodKey
+                                          + key("group.key", 32, own | fs::perms::group_read) + "photos");
     EXPECT_EQ(good.status, 0) << good.err;
     for (const char* written : {"t.csv", "ready/me.jpg", "why/me.png"})
         EXPECT_TRUE(fs::exists(m_dir / written)) << written;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # pravik-check.exe --json under wine says of every test photograph and every fixture what the
-# Linux build says, byte for byte: verdicts, messages, sizes and face rectangles.
+# Linux build says, byte for byte: verdicts, messages, sizes and face rectangles; and what either
+# exports with a site's key, the other takes back as the site's own.
 #   parity.sh LINUX_PRAVIK_CHECK WINDOWS_PRAVIK_CHECK_EXE
 set -euo pipefail
 for program in "$1" "$2"; do
@@ -25,4 +26,20 @@ if ! diff -u "$work/linux.jsonl" "$work/windows.jsonl"; then
   echo "0 passed, 1 failed"
   exit 1
 fi
-echo "parity: ${#files[@]} files, $(grep -c '"face"' "$work/linux.jsonl") with a face, identical"
+
+# One build's HMAC is libcrypto's, the other's CNG's: each must verify the other's tag.
+head -c 32 /dev/urandom >"$work/site.key"
+chmod 600 "$work/site.key"
+photo=tests/photos/id_white_08.jpg
+"$linux" --mark-key "$work/site.key" --export "$work/by-linux" "$photo" >/dev/null 2>&1
+wine "$windows" --mark-key "$work/site.key" --export "$work/by-windows" "$photo" >/dev/null 2>&1
+"$linux" --json --marked recheck --mark-key "$work/site.key" "$work/by-windows/${photo##*/}" >"$work/keyed.jsonl" 2>/dev/null
+wine "$windows" --json --marked recheck --mark-key "$work/site.key" "$work/by-linux/${photo##*/}" \
+  >>"$work/keyed.jsonl" 2>/dev/null
+if [ "$(grep -c '"verdict":"pass-mark".*"mark":"verified"' "$work/keyed.jsonl")" -ne 2 ]; then
+  cat "$work/keyed.jsonl"
+  echo "parity: a keyed export of one build is not the site's own to the other (above)"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+echo "parity: ${#files[@]} files, $(grep -c '"face"' "$work/linux.jsonl") with a face, identical; keyed exports verified both ways"
