@@ -229,6 +229,45 @@ document.getElementById('photo').addEventListener('change', async (event) => {{
 
 
 
+class SignedPageTest(BrowserTest):
+    """A site with a mark key: what its page downloads comes back as its own."""
+
+    # Its crop holds less white than the photo: checked again, it fails the background rule.
+    SHRINKS = "id_white_08.jpg"
+
+    @classmethod
+    def start_sites(cls):
+        cls.key = os.path.join(cls.folder, "mark.key")
+        with open(cls.key, "wb") as f:
+            f.write(os.urandom(32))
+        os.chmod(cls.key, 0o600)
+        cls.serve = Serve(cls.folder, "--mark-key", cls.key)
+
+    @classmethod
+    def stop_sites(cls):
+        cls.serve.stop()
+
+    def test_the_downloaded_photo_chosen_again_passes_as_the_sites_own(self):
+        self.open_page(self.serve.origin + "/")
+        self.choose(self.SHRINKS)
+        self.assertEqual(self.text("verdict"), "检测通过")
+        stem = os.path.splitext(self.SHRINKS)[0]
+        target = os.path.join(self.downloads, stem + "_295x413.jpg")
+        self.driver.find_element(By.ID, "download").click()
+        self.wait(lambda: os.path.exists(target) and not os.path.exists(target + ".crdownload"))
+        signed = json.loads(batch("--json", "--marked", "recheck", "--mark-key", self.key, target))
+        self.assertEqual((signed["verdict"], signed.get("mark")), ("pass-mark", "verified"))
+        self.assertEqual(json.loads(batch("--json", "--marked", "recheck", target))["verdict"], "background")
+
+        self.open_page(self.serve.origin + "/")
+        self.driver.find_element(By.ID, "photo-file").send_keys(target)
+        self.wait(lambda: "检测完成" in self.text("status") or "未能" in self.text("status"))
+        self.assertEqual(self.text("verdict"), "检测通过")
+        # Accepted by its mark: the rules after the intake are not tried.
+        self.assertEqual(self.rule_classes(), ["passed"] * 2 + ["skipped"] * 4)
+        self.screenshot("page-1280-signed-again.png")
+
+
 if __name__ == "__main__":
     _, rest = session.parse_arguments()
     unittest.main(argv=[sys.argv[0], "-v", *rest])
