@@ -7,12 +7,19 @@ namespace pravik {
 namespace {
 
 constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
+constexpr auto kIgnore = nlohmann::ordered_json::error_handler_t::ignore;
 
-// The library's own replacement of what is not UTF-8; valid text comes back as it went in.
-std::string WithReplacements(const std::string& text)
+std::string Dump(const nlohmann::ordered_json& value, nlohmann::ordered_json::error_handler_t handler)
 {
-    return nlohmann::ordered_json::parse(nlohmann::ordered_json(text).dump(-1, ' ', false, kReplace))
-        .get<std::string>();
+    return value.dump(-1, ' ', false, handler);
+}
+
+// The library drops what is not UTF-8 under one handler and replaces it under the other, so the
+// two agree on valid text only.
+bool IsUtf8(const std::string& text)
+{
+    const nlohmann::ordered_json value(text);
+    return Dump(value, kIgnore) == Dump(value, kReplace);
 }
 
 } // namespace
@@ -20,21 +27,15 @@ std::string WithReplacements(const std::string& text)
 std::string JsonLine(const nlohmann::ordered_json& report)
 {
     if (!report.is_object())
-        return report.dump(-1, ' ', false, kReplace);
+        return Dump(report, kReplace);
+    // The dump replaces each bad sequence; the exact bytes go beside the field.
     nlohmann::ordered_json portable = nlohmann::ordered_json::object();
     for (const auto& [key, value] : report.items()) {
-        if (!value.is_string()) {
-            portable[key] = value;
-            continue;
-        }
-        const std::string& text = value.get_ref<const std::string&>();
-        std::string replaced = WithReplacements(text);
-        const bool exact = replaced == text;
-        portable[key] = std::move(replaced);
-        if (!exact)
-            portable[key + "_base64"] = Base64(text);
+        portable[key] = value;
+        if (value.is_string() && !IsUtf8(value.get_ref<const std::string&>()))
+            portable[key + "_base64"] = Base64(value.get_ref<const std::string&>());
     }
-    return portable.dump(-1, ' ', false, kReplace);
+    return Dump(portable, kReplace);
 }
 
 } // namespace pravik

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The browser's module beside the native build, in one run: the bundle's size (brotli, as a server
-# sends it), the module's start, and the time per check under node and of the native pravik-check,
-# over the test photographs and over a 12-megapixel phone photo prepared on the device.
+# The browser's module beside the native build, in one run: what the page downloads (brotli, as a
+# server sends it), the module's start, and the time per check under node and of the native
+# pravik-check, over the test photographs and over a 12-megapixel phone photo prepared on the device.
 #   run.sh [LINUX_BUILD [WASM_BUILD [ROUNDS]]]   (defaults: build, build-wasm, 5)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,15 +11,7 @@ wasm_env
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "bundle (brotli -q 11):"
-total=0
-for file in pravik-module.wasm pravik-module.mjs pravik.mjs; do
-  raw=$(stat -c %s "$wasm/$file")
-  packed=$(brotli -q 11 -c "$wasm/$file" | wc -c)
-  total=$((total + packed))
-  printf '  %-20s %8d bytes, %7d brotli\n' "$file" "$raw" "$packed"
-done
-printf '  %-20s %8s        %7d brotli (%d KB)\n' "together" "" "$total" $((total / 1024))
+bash bench/page/bundle_size.sh "$wasm/page"
 
 node --input-type=module - "$wasm/pravik.mjs" <<'JS'
 import { readFileSync } from 'node:fs';
