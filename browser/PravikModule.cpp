@@ -1,15 +1,16 @@
 // The C interface the page's worker (browser/pravik.mjs) calls. Each check leaves its outputs here
 // until the next one: the JSON line that pravik-check --json prints, the exported photo, the
-// explanation and the prepared JPEG.
+// explanation, the prepared JPEG and the mended photo.
 #include "check/CheckSequence.h"
 #include "check/FaceDetection.h"
-#include "check/PreparedCheck.h"
+#include "check/MendedCheck.h"
 #include "check/ReducedDecode.h"
 #include "files/ExportLayout.h"
 #include "files/PathText.h"
 #include "report/CheckReport.h"
 #include "report/ExportedPhoto.h"
 #include "report/JsonLine.h"
+#include "report/MendedPreview.h"
 #include "report/RulesReport.h"
 #include "report/explain/ExplanationPng.h"
 
@@ -26,8 +27,9 @@ namespace {
 // Where --embed-file puts the cascade in the module's memory.
 constexpr const char* kCascadePath = "/opencvRes.xml";
 
-enum Flags { kPrepare = 1, kExplain = 2, kRecheckMarked = 4 };
-enum Output { kExport, kExplanation, kPrepared, kOutputs };
+// Whitening needs filters this build has not: the page asks the service for it.
+enum Flags { kPrepare = 1, kExplain = 2, kRecheckMarked = 4, kFrame = 8 };
+enum Output { kExport, kExplanation, kPrepared, kMended, kOutputs };
 
 struct LastCheck {
     std::string json;
@@ -70,6 +72,7 @@ void Keep(const std::string& name, const CheckResult& result, int flags, double 
         last.outputs[kExplanation] = ExplanationPng(result, PathText(PathFromText(name).filename()));
     if (result.prepared)
         last.outputs[kPrepared] = result.prepared->jpeg;
+    last.outputs[kMended] = MendedPreviewPng(result);
 }
 
 // The result of a file that was not read: longer than the check reads, or not readable at all
@@ -115,8 +118,8 @@ EMSCRIPTEN_KEEPALIVE int pravik_check(const unsigned char* bytes, std::size_t si
     return Run([&] {
         const std::span<const unsigned char> photo(bytes, size);
         const CheckOptions options = OptionsFor(flags);
-        const CheckResult result = flags & kPrepare ? RunPreparedCheck(photo, name, options)
-                                                    : RunCheckSequence(photo, name, options);
+        const MendOptions mend{.frame = (flags & kFrame) != 0, .prepare = (flags & kPrepare) != 0};
+        const CheckResult result = RunMendedCheck(photo, name, options, mend);
         Keep(name, result, flags, -1);
         return result.verdict;
     });

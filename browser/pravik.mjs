@@ -5,9 +5,11 @@ import createPravikModule from './pravik-module.mjs';
 const PREPARE = 1;
 const EXPLAIN = 2;
 const RECHECK_MARKED = 4;
+const FRAME = 8;
 const EXPORT = 0;
 const EXPLANATION = 1;
 const PREPARED = 2;
+const MENDED = 3;
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -30,9 +32,10 @@ class Pravik {
     return JSON.parse(this.#string(this.#m._pravik_rules()));
   }
 
-  // bytes: the whole file (Uint8Array). name: what the report calls the file.
-  check(bytes, { name = 'photo.jpg', prepare = false, explain = false, marked = 'accept' } = {}) {
-    const flags = this.#flags({ prepare, explain, marked });
+  // bytes: the whole file (Uint8Array). name: what the report calls the file. frame: a distant face
+  // is framed closer first, as pravik-check --frame does (this build cannot whiten).
+  check(bytes, { name = 'photo.jpg', prepare = false, explain = false, marked = 'accept', frame = false } = {}) {
+    const flags = this.#flags({ prepare, explain, marked, frame });
     const m = this.#m;
     const photo = m._malloc(Math.max(bytes.length, 1));
     if (!photo) throw new RangeError('no memory for the photo');
@@ -51,8 +54,9 @@ class Pravik {
     return this.#call(name, (text) => this.#m._pravik_refuse(length, text, flags));
   }
 
-  #flags({ prepare, explain, marked = 'accept' }) {
-    return (prepare ? PREPARE : 0) | (explain ? EXPLAIN : 0) | (marked === 'recheck' ? RECHECK_MARKED : 0);
+  #flags({ prepare, explain, marked = 'accept', frame = false }) {
+    return (prepare ? PREPARE : 0) | (explain ? EXPLAIN : 0) | (marked === 'recheck' ? RECHECK_MARKED : 0)
+      | (frame ? FRAME : 0);
   }
 
   #call(name, run) {
@@ -77,6 +81,8 @@ class Pravik {
       exportBytes: this.#output(EXPORT),
       explanationPng: this.#output(EXPLANATION),
       preparedBytes: this.#output(PREPARED),
+      // What framing made of the photo (PNG), to show before it is used, whatever the verdict.
+      mendedPng: this.#output(MENDED),
     };
   }
 

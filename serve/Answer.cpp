@@ -4,6 +4,7 @@
 #include "report/CheckReport.h"
 #include "report/ExportedPhoto.h"
 #include "report/JsonLine.h"
+#include "report/MendedPreview.h"
 #include "report/RulesReport.h"
 #include "report/explain/ExplanationPng.h"
 #include "serve/PhotoUpload.h"
@@ -40,6 +41,9 @@ Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& 
             ExplanationPng(result, ShownName(name.value_or(kUnnamedUpload)));
         json["explanation"] = Base64({reinterpret_cast<const char*>(png.data()), png.size()});
     }
+    if (parts.mended)
+        if (const std::vector<unsigned char> png = MendedPreviewPng(result); !png.empty())
+            json["mended"] = Base64({reinterpret_cast<const char*>(png.data()), png.size()});
     return {.body = Dump(json), .verdict = std::string(VerdictName(result.verdict))};
 }
 

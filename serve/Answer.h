@@ -22,7 +22,8 @@ struct Answer {
 };
 
 // The JSON that pravik-check --json prints for the photo, `file` the uploaded name or null, with
-// the `parts` asked for in base64: "export" (an accepted photo only) and "explanation".
+// the `parts` asked for in base64: "export" (an accepted photo only), "explanation" and "mended"
+// (a photo that a mending step changed, whatever its verdict).
 Answer CheckAnswer(const CheckResult& result, const std::optional<std::string>& name, AnswerParts parts = {});
 
 // An accepted photo as the bytes pravik-check --export writes; otherwise 422 with the JSON.

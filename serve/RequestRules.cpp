@@ -135,7 +135,7 @@ HeaderDecision JudgePhoto(Route route, const FramedHeader& request, const ServeO
 {
     const auto parts = PartsAsked(request.header.target());
     if (!parts)
-        return Refuse(400, "with= takes export and explanation");
+        return Refuse(400, "with= takes export, explanation and mended");
     if (parts->Any() && route != Route::Check)
         return Refuse(400, "with= is for /v1/check");
     HeaderDecision decision = JudgePhotoBody(request, options);

@@ -124,6 +124,8 @@ std::optional<AnswerParts> PartsAsked(std::string_view target)
                 parts.exportBytes = true;
             else if (part == "explanation")
                 parts.explanation = true;
+            else if (part == "mended")
+                parts.mended = true;
             else
                 known = false;
             if (comma == std::string::npos)

@@ -41,11 +41,12 @@ bool AsksToWhiten(std::string_view target);
 struct AnswerParts {
     bool exportBytes = false; // "export": the exported photo, for an accepted one
     bool explanation = false; // "explanation": the drawing as PNG
-    bool Any() const { return exportBytes || explanation; }
+    bool mended = false;      // "mended": what the mending steps made of the photo, as PNG
+    bool Any() const { return exportBytes || explanation || mended; }
 };
 
-// The parts that "with=export,explanation" (either, in any order; the comma may be escaped) asks
-// for; nullopt for a part there is no such thing as.
+// The parts that "with=export,explanation,mended" (any of them, in any order; the comma may be
+// escaped) asks for; nullopt for a part there is no such thing as.
 std::optional<AnswerParts> PartsAsked(std::string_view target);
 
 // The one method each route answers: POST for the photos, GET (and HEAD) for the rest.

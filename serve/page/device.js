@@ -25,7 +25,7 @@ function startWorker() {
   });
 }
 
-// Resolves with { where: 'device', rules, check(file, { prepare }) }, or null where this browser
+// Resolves with { where: 'device', rules, check(file, { prepare, frame }) }, or null where this browser
 // cannot run the module (then the site's server checks).
 export async function deviceChecker() {
   if (typeof WebAssembly !== 'object' || typeof Worker !== 'function')
@@ -50,16 +50,17 @@ export async function deviceChecker() {
       report: data.report,
       exported: data.exported ? new Blob([data.exported], { type: 'image/jpeg' }) : null,
       explanation: data.explanation ? new Blob([data.explanation], { type: 'image/png' }) : null,
+      mended: data.mended ? new Blob([data.mended], { type: 'image/png' }) : null,
     });
   });
   return {
     where: 'device',
     rules: readRules(started.rules),
     // The worker reads the file itself, and only as far as the rules let it.
-    check: (file, { prepare }) => new Promise((resolve, reject) => {
+    check: (file, { prepare, frame }) => new Promise((resolve, reject) => {
       const id = ++next;
       waiting.set(id, { resolve, reject });
-      worker.postMessage({ id, file, prepare });
+      worker.postMessage({ id, file, prepare, frame });
     }),
   };
 }

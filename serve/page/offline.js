@@ -2,8 +2,8 @@
 // the page opens and checks without a network. A file whose name carries its hash never changes
 // and comes from the cache; every other file is asked of the network first, so that an update is
 // seen at once, and taken from the cache when there is no network.
-const PAGE = ['./', 'page.css', 'page.js', 'service.js', 'device.js', 'rules.js', 'trusted.js',
-  'worker.js', 'favicon.svg', 'pravik.mjs', 'pravik-module.mjs', 'pravik-files.json'];
+const PAGE = ['./', 'page.css', 'page.js', 'service.js', 'device.js', 'rules.js', 'mend.js',
+  'trusted.js', 'worker.js', 'favicon.svg', 'pravik.mjs', 'pravik-module.mjs', 'pravik-files.json'];
 const CACHE = 'pravik-page';
 
 // The module's files as the worker asks for them: by hashed name, or by name and hash.

@@ -3,6 +3,7 @@
 // check and from the rules it states; the page only words and places them.
 import { CheckProblem, checkOnServer, rulesOfServer } from './service.js';
 import { deviceChecker } from './device.js';
+import { FRAME_TEXT, faceTooSmall, mendRefusals, mendView, whitenText } from './mend.js';
 import { scriptUrl } from './trusted.js';
 import { RULE_STATES, readRules, ruleStates, ruleTexts } from './rules.js';
 
@@ -62,6 +63,11 @@ function showFigures(report) {
     addFigure(list, '自动缩小', '由 ' + prepared.original_bytes + ' 字节、' + prepared.original_width + ' × '
               + prepared.original_height + ' 像素缩小为 ' + prepared.bytes + ' 字节、' + prepared.width + ' × '
               + prepared.height + ' 像素（JPEG 质量 ' + prepared.quality + '）');
+  if (report.framed)
+    addFigure(list, '自动裁剪', '从原照片中裁出 ' + report.framed.width + ' × ' + report.framed.height + ' 像素');
+  if (report.whitened)
+    addFigure(list, '背景换成白色', '原背景颜色 RGB(' + report.whitened.backdrop.join(', ') + ')，改变了 '
+              + report.whitened.changed_share.toFixed(1) + '% 的像素');
 }
 
 function markRules(verdict) {
@@ -158,41 +164,138 @@ function showProgress(fraction) {
   byId('progress-label').textContent = fraction < 1 ? '正在上传 ' + Math.round(fraction * 100) + '%' : '上传完成，正在检测';
 }
 
-// What the page can offer for a result: preparing a large photo here; other steps add theirs.
-// Each offer: when(result, file) says whether it applies; run(file) does it.
+// What the page can offer for a result checked with `steps` (prepare, frame, whiten): preparing a
+// large photo, a closer frame, a white backdrop. Each offer: when(result, file, steps) says whether
+// it applies; run(file, steps, panel) does it; an offer with no button only says why it cannot.
 export const offers = [
   {
     id: 'prepare',
     when: (result, file) => result.report.verdict === 'size' && !result.report.prepared
       && (!rules || file.size <= rules.maxPrepareBytes),
     text: () => '照片文件太大。可以把照片按原比例缩小并重新压缩为符合要求的 JPEG 后再检测：不裁剪，不改变颜色和背景。',
-    button: '自动缩小后检测',
-    run: (file) => checkPhoto(file, { prepare: true }),
+    button: () => '自动缩小后检测',
+    run: (file, steps) => checkPhoto(file, { ...steps, prepare: true }),
+  },
+  {
+    id: 'frame',
+    when: (result, file, steps) => !steps.frame && faceTooSmall(result.report, rules),
+    text: () => FRAME_TEXT,
+    button: () => '自动裁剪',
+    run: (file, steps, panel) => previewMended(file, { ...steps, frame: true }, panel),
+  },
+  {
+    id: 'whiten',
+    when: (result, file, steps) => result.report.verdict === 'background' && !steps.whiten,
+    text: () => whitenText(whitening.service ? checker.where === 'device' : null),
+    button: () => (whitening.service ? '把背景换成白色' : null),
+    run: (file, steps, panel) => previewMended(file, { ...steps, whiten: true }, panel),
   },
 ];
 
-function showOffers(result, file) {
+function showOffers(result, file, steps) {
   const box = byId('offers');
   box.replaceChildren();
   for (const offer of offers) {
-    if (!offer.when(result, file))
+    if (!offer.when(result, file, steps))
       continue;
     const panel = document.createElement('div');
     panel.className = 'offer';
     panel.id = offer.id + '-offer';
     const text = document.createElement('p');
     text.textContent = offer.text(result, file);
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'button';
-    button.id = offer.id;
-    button.textContent = offer.button;
-    button.addEventListener('click', () => offer.run(file));
-    const line = document.createElement('p');
-    line.append(button);
-    panel.append(text, line);
+    panel.append(text);
+    const label = offer.button();
+    if (label) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'button';
+      button.id = offer.id;
+      button.textContent = label;
+      button.addEventListener('click', () => offer.run(file, steps, panel));
+      const line = document.createElement('p');
+      line.append(button);
+      panel.append(line);
+    }
     box.append(panel);
   }
+}
+
+// Whether a service is there to whiten a backdrop: the one that checks, or, for a page checking
+// here, one behind the same site, asked once and only when a backdrop needs it.
+const whitening = { service: false, asked: null };
+function findWhitening() {
+  if (checker.where === 'service')
+    whitening.service = true;
+  else
+    whitening.asked ??= rulesOfServer().then((json) => { whitening.service = json !== null; });
+  return whitening.asked;
+}
+
+// Checks the photo again with a mending step and shows what it made beside the photo; the
+// candidate decides whether it is used.
+async function previewMended(file, steps, panel) {
+  const button = panel.querySelector('button');
+  button.disabled = true;
+  panel.querySelector('.mend-view, .mend-refusal')?.remove();
+  setStatus('正在处理 ' + (file.name || '照片') + ' …');
+  let result;
+  try {
+    result = await runCheck(file, steps);
+  } catch (e) {
+    if (current === file) {
+      byId('progress-box').hidden = true;
+      button.disabled = false;
+      const text = e instanceof CheckProblem ? e.message : '处理未能完成，请重试。';
+      panel.append(refusalText([text]));
+      setStatus('处理未能完成：' + text);
+    }
+    return;
+  }
+  if (current !== file)
+    return;
+  byId('progress-box').hidden = true;
+  const report = result.report;
+  const refusals = mendRefusals(report, steps);
+  if (refusals.length)
+    panel.append(refusalText(refusals));
+  if (!result.mended) {
+    button.disabled = false;
+    setStatus(refusals.join(''));
+    return;
+  }
+  const view = mendView({
+    before: urlFor(file),
+    after: urlFor(result.mended),
+    passed: ACCEPTED.includes(report.verdict),
+    message: report.message || '',
+    onUse: () => useMended(file, result, steps),
+    onCancel: () => {
+      view.remove();
+      panel.querySelector('.mend-refusal')?.remove();
+      button.disabled = false;
+      button.focus();
+    },
+  });
+  panel.append(view);
+  setStatus('处理完成，请查看处理前后的照片。');
+  view.querySelector('#mend-title').focus();
+}
+
+function refusalText(texts) {
+  const box = document.createElement('div');
+  box.className = 'mend-refusal';
+  for (const text of texts) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    box.append(line);
+  }
+  return box;
+}
+
+function useMended(file, result, steps) {
+  reset();
+  showChosen(file);
+  showResult(file, result, steps);
 }
 
 function reset() {
@@ -229,18 +332,48 @@ function sizeVerdictHere(file) {
   };
 }
 
-async function runCheck(file, prepare) {
-  if (checker.where === 'device')
-    return checker.check(file, { prepare });
-  const here = prepare ? null : sizeVerdictHere(file);
+// The module cannot whiten: a white backdrop is always the service's.
+async function runCheck(file, steps) {
+  if (checker.where === 'device' && !steps.whiten)
+    return checker.check(file, steps);
+  const here = steps.prepare ? null : sizeVerdictHere(file);
   if (here)
     return here;
-  const result = await checkOnServer(file, { prepare, onProgress: showProgress });
+  const result = await checkOnServer(file, { ...steps, onProgress: showProgress });
   byId('where').textContent = WHERE.uploaded;
   return result;
 }
 
-export async function checkPhoto(file, { prepare = false } = {}) {
+// What was done to the photo before its check, for the status line.
+function stepsDone(report) {
+  const done = [];
+  if (report.prepared)
+    done.push('已自动缩小');
+  if (report.framed)
+    done.push('已自动裁剪');
+  if (report.whitened)
+    done.push('已把背景换成白色');
+  return done.length ? '（' + done.join('、') + '）' : '';
+}
+
+async function showResult(file, result, steps) {
+  const report = result.report;
+  showReport(report);
+  if (result.explanation)
+    showExplanation(result.explanation, report);
+  if (result.exported)
+    showPassed(result.exported, file);
+  if (report.verdict === 'background' && !steps.whiten)
+    await findWhitening();
+  if (current !== file)
+    return;
+  showOffers(result, file, steps);
+  setStatus('检测完成' + stepsDone(report) + '：' + byId('verdict').textContent
+            + (report.message ? '。' + report.message : ''));
+  bringVerdictIntoView();
+}
+
+export async function checkPhoto(file, steps = {}) {
   current = file;
   reset();
   byId('result').hidden = false;
@@ -248,26 +381,17 @@ export async function checkPhoto(file, { prepare = false } = {}) {
   setStatus('正在检测 ' + (file.name || '照片') + ' …');
   let result;
   try {
-    result = await runCheck(file, prepare);
+    result = await runCheck(file, steps);
   } catch (e) {
     if (current === file)
-      showProblem(e instanceof CheckProblem ? e.message : '检测未能完成，请重试。', () => checkPhoto(file, { prepare }));
+      showProblem(e instanceof CheckProblem ? e.message : '检测未能完成，请重试。', () => checkPhoto(file, steps));
     return;
   }
   // A photo chosen in the meantime has the page now.
   if (current !== file)
     return;
   byId('progress-box').hidden = true;
-  const report = result.report;
-  showReport(report);
-  if (result.explanation)
-    showExplanation(result.explanation, report);
-  if (result.exported)
-    showPassed(result.exported, file);
-  showOffers(result, file);
-  setStatus('检测完成' + (report.prepared ? '（已自动缩小）' : '') + '：' + byId('verdict').textContent
-            + (report.message ? '。' + report.message : ''));
-  bringVerdictIntoView();
+  showResult(file, result, steps);
 }
 
 async function takeFirst(files) {

@@ -33,12 +33,18 @@ function bytesOf(base64) {
   return bytes;
 }
 
-// POSTs the photo and resolves with { report, exported, explanation } (the latter two Blobs or
-// null); `onProgress(fraction)` follows the upload. Rejects with a CheckProblem.
-export function checkOnServer(file, { prepare, onProgress }) {
+// The address of a check with the steps asked for; a mending step brings what it made of the photo.
+function checkAddress({ prepare, frame, whiten }) {
+  return 'v1/check?with=export,explanation' + (frame || whiten ? ',mended' : '') + (prepare ? '&prepare=1' : '')
+    + (frame ? '&frame=1' : '') + (whiten ? '&whiten=1' : '');
+}
+
+// POSTs the photo and resolves with { report, exported, explanation, mended } (the last three
+// Blobs or null); `onProgress(fraction)` follows the upload. Rejects with a CheckProblem.
+export function checkOnServer(file, { prepare, frame, whiten, onProgress }) {
   return new Promise((resolve, reject) => {
     const request = new XMLHttpRequest();
-    request.open('POST', 'v1/check?with=export,explanation' + (prepare ? '&prepare=1' : ''));
+    request.open('POST', checkAddress({ prepare, frame, whiten }));
     request.responseType = 'json';
     request.timeout = UPLOAD_TIMEOUT_MS;
     request.upload.addEventListener('progress', (event) => {
@@ -50,11 +56,13 @@ export function checkOnServer(file, { prepare, onProgress }) {
       if (request.status !== 200 || !report || !report.verdict)
         return reject(new CheckProblem(problemFor(request.status)));
       const exported = report.export ? new Blob([bytesOf(report.export)], { type: 'image/jpeg' }) : null;
-      const explanation = report.explanation
-        ? new Blob([bytesOf(report.explanation)], { type: 'image/png' }) : null;
+      const png = (base64) => (base64 ? new Blob([bytesOf(base64)], { type: 'image/png' }) : null);
+      const explanation = png(report.explanation);
+      const mended = png(report.mended);
       delete report.export;
       delete report.explanation;
-      resolve({ report, exported, explanation });
+      delete report.mended;
+      resolve({ report, exported, explanation, mended });
     });
     request.addEventListener('timeout', () =>
       reject(new CheckProblem('上传或检测超时（' + UPLOAD_TIMEOUT_MS / 1000 + ' 秒），请检查网络后重试。')));
@@ -65,7 +73,7 @@ export function checkOnServer(file, { prepare, onProgress }) {
   });
 }
 
-// The rules as the server states them, or null where it does not.
+// The rules as the server states them, or null where it does not (or where there is no server).
 export async function rulesOfServer() {
   try {
     const response = await fetch('v1/rules');

@@ -25,9 +25,9 @@ loading.then(
   },
   (error) => self.postMessage({ ready: false, error: String(error) }));
 
-async function check(pravik, { file, prepare }) {
+async function check(pravik, { file, prepare, frame }) {
   const limit = prepare ? pravik.limits.maxPrepareBytes : pravik.limits.maxBytes;
-  const options = { name: file.name, prepare, explain: true };
+  const options = { name: file.name, prepare, frame, explain: true };
   if (file.size > limit)
     return pravik.checkLength(file.size, options);
   return pravik.check(new Uint8Array(await file.arrayBuffer()), options);
@@ -38,8 +38,9 @@ self.addEventListener('message', async ({ data }) => {
     const result = await check(await loading, data);
     const exported = result.exportBytes || null;
     const explanation = result.explanationPng || null;
-    const transfer = [exported, explanation].filter(Boolean).map((bytes) => bytes.buffer);
-    self.postMessage({ id: data.id, report: result.report, exported, explanation }, transfer);
+    const mended = result.mendedPng || null;
+    const transfer = [exported, explanation, mended].filter(Boolean).map((bytes) => bytes.buffer);
+    self.postMessage({ id: data.id, report: result.report, exported, explanation, mended }, transfer);
   } catch (error) {
     self.postMessage({ id: data.id, error: String(error) });
   }

@@ -86,6 +86,15 @@ Bytes PhoneJpeg()
     return Jpeg(ScaledUp("id_white_01.jpg", 12, 6), 93);
 }
 
+Bytes DistantPortrait(const std::string& name, int quality)
+{
+    const cv::Mat photo = cv::imread(TestPhotograph(name).string(), cv::IMREAD_COLOR);
+    cv::Mat wall;
+    cv::copyMakeBorder(photo, wall, photo.rows / 2, photo.rows / 2, photo.cols / 2, photo.cols / 2,
+                       cv::BORDER_REPLICATE);
+    return Jpeg(wall, quality);
+}
+
 Bytes HundredMegapixelsIn40KB()
 {
     return PaddedTo(DeclaringSize(Jpeg(Solid(400, 400), 90), 10000, 10000), 40'000);

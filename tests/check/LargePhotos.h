@@ -32,6 +32,10 @@ Bytes RepeatingItsFirstScan(const Bytes& progressive, std::size_t length);
 // A 12-megapixel portrait of about 3 MB, as a phone takes it.
 Bytes PhoneJpeg();
 
+// A candidate standing back: a test photograph with as much again of its wall and clothes around
+// it, so that the face is too narrow for the face rules.
+Bytes DistantPortrait(const std::string& name, int quality = 97);
+
 // The bombs: a JPEG of 40 KB that declares 100 megapixels; one that declares 65500 x 65500; a
 // progressive JPEG of 40 MiB whose first scan repeats hundreds of times.
 Bytes HundredMegapixelsIn40KB();

@@ -1,8 +1,6 @@
 #include "check/MendedCheck.h"
 #include "check/PhotoRules.h"
-#include "tests/check/TestFiles.h"
-
-#include <opencv2/imgcodecs.hpp>
+#include "tests/check/LargePhotos.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +12,6 @@ using namespace pravik::test;
 CheckOptions Options()
 {
     return {InstalledCascade(), nullptr};
-}
-
-// A candidate standing back: the studio photo with as much again of its wall and shirt around it.
-Bytes DistantPortrait()
-{
-    const cv::Mat photo = cv::imread(TestPhotograph("id_white_01.jpg").string(), cv::IMREAD_COLOR);
-    cv::Mat wall;
-    cv::copyMakeBorder(photo, wall, photo.rows / 2, photo.rows / 2, photo.cols / 2, photo.cols / 2,
-                       cv::BORDER_REPLICATE);
-    std::vector<unsigned char> jpeg;
-    cv::imencode(".jpg", wall, jpeg, {cv::IMWRITE_JPEG_QUALITY, 97});
-    return jpeg;
 }
 
 TEST(MendedCheck, AWhitenedBackdropPassesEveryRule)
@@ -70,7 +56,7 @@ TEST(MendedCheck, NothingIsMendedUnasked)
 
 TEST(MendedCheck, ADistantFaceIsFramedFromTheFullPhotoBeforePreparing)
 {
-    const Bytes photo = DistantPortrait();
+    const Bytes photo = DistantPortrait("id_white_01.jpg");
     ASSERT_GE(photo.size(), kPhotoFileSizeLimit); // so that only a prepared check can take it
     const CheckResult plain = RunMendedCheck(photo, "p.jpg", Options(), {.prepare = true});
     EXPECT_EQ(plain.verdict, Verdict::FaceWidth);

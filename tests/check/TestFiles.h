@@ -29,6 +29,8 @@ Bytes Encode(const cv::Mat& image, const std::string& extension = ".jpg");
 Bytes ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 Bytes WithPassMark(Bytes bytes);
+// The bytes of standard base64, as the JSON reports carry them.
+std::string FromBase64(const std::string& text);
 // A JPEG with an EXIF orientation of 6, "rotate 90 degrees clockwise to view", just after SOI.
 Bytes WithExifOrientation(Bytes jpeg);
 

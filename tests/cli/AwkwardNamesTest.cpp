@@ -15,27 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Check;
+using test::FromBase64;
 using test::Quoted;
 using test::TempDir;
-
-std::string FromBase64(const std::string& text)
-{
-    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned group = 0;
-    int bits = 0;
-    for (char c : text) {
-        if (c == '=')
-            break;
-        group = group << 6 | static_cast<unsigned>(alphabet.find(c));
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes += static_cast<char>(group >> bits & 0xFF);
-        }
-    }
-    return bytes;
-}
 
 // The text line read back the way its help describes it.
 std::string Unescaped(const std::string& field)

@@ -52,6 +52,14 @@ def phone_photo(folder):
     return path
 
 
+def distant_photo(folder, name):
+    """The test photograph `name` taken by a candidate standing back, its face too narrow, written
+    into `folder` under its own name."""
+    path = os.path.join(folder, name)
+    subprocess.run([ARGS.make_phone_photo, "--distant", name, path], check=True)
+    return path
+
+
 class Serve:
     """pravik-serve on a free loopback port, stopped with the object."""
 
@@ -164,8 +172,27 @@ class BrowserTest(unittest.TestCase):
         return WebDriverWait(self.driver, seconds).until(lambda d: condition())
 
     def choose(self, name):
-        self.driver.find_element(By.ID, "photo-file").send_keys(photo(name))
+        """A test photograph, or a photo at a path, as the candidate chooses it."""
+        self.driver.find_element(By.ID, "photo-file").send_keys(name if os.path.isabs(name) else photo(name))
         self.wait(lambda: "检测完成" in self.text("status") or "未能" in self.text("status"))
+
+    def mend(self, offer):
+        """Clicks the offer's button and waits for what it made, or why it made nothing."""
+        self.driver.find_element(By.ID, offer).click()
+        self.wait(lambda: self.shown("mend-view") or self.driver.find_elements(By.CSS_SELECTOR, ".mend-refusal"), 60)
+
+    def assert_before_and_after(self, photo_path):
+        """The mended view: the photo given beside what was made of it, both loaded, the sentence
+        that asks the candidate to look, and the page's own result unchanged until it is used."""
+        self.wait(lambda: all(self.driver.execute_script(
+            "return [...document.querySelectorAll('.mend-image')].map((i) => i.complete && i.naturalWidth > 0)")))
+        captions = [f.text for f in self.driver.find_elements(By.CSS_SELECTOR, ".mend-pane figcaption")]
+        self.assertEqual(captions, ["原照片", "处理后"])
+        look = self.text("mend-look")
+        for part in ("头发", "耳朵", "肩膀", "衣服"):
+            self.assertIn(part, look)
+        given = json.loads(batch("--json", photo_path))
+        self.assertEqual(self.image_size(".mend-image")[1:], [given["width"], given["height"]])
 
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
@@ -221,8 +248,21 @@ class BrowserTest(unittest.TestCase):
         return self.driver.execute_script(
             "return document.documentElement.scrollWidth <= document.documentElement.clientWidth")
 
-    def assert_downloaded_as_exported(self, folder, downloads, name):
-        """The download of a pass is the bytes pravik-check --export writes for the photo."""
+    def assert_fits_a_phone(self, state, screenshot):
+        """The page as it stands, laid out 360 px wide: nothing scrolls sideways, axe finds nothing,
+        and the screenshot is taken; then back to the window's own width."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        self.assertTrue(self.no_sideways_scroll(), state)
+        self.assert_accessible(state)
+        self.screenshot(screenshot)
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def assert_downloaded_as_exported(self, folder, downloads, name, *options):
+        """The download of a pass is the bytes pravik-check --export writes for the photo (a test
+        photograph, or one at a path), with the `options` that the page's steps stand for."""
+        path = name if os.path.isabs(name) else photo(name)
+        name = os.path.basename(path)
         link = self.driver.find_element(By.ID, "download")
         stem = os.path.splitext(name)[0]
         self.assertEqual(link.get_attribute("download"), stem + "_295x413.jpg")
@@ -230,7 +270,8 @@ class BrowserTest(unittest.TestCase):
         target = os.path.join(downloads, stem + "_295x413.jpg")
         self.wait(lambda: os.path.exists(target) and not os.path.exists(target + ".crdownload"))
         exports = os.path.join(folder, "exports")
-        batch("--export", exports, photo(name))
+        shutil.rmtree(exports, ignore_errors=True)
+        batch("--export", exports, *options, path)
         with open(target, "rb") as downloaded, open(os.path.join(exports, name), "rb") as exported:
             self.assertEqual(downloaded.read(), exported.read())
         os.remove(target)

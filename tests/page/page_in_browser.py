@@ -14,7 +14,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 import browser_session as session
-from browser_session import GREY_BACKGROUND, PASSING, BrowserTest, Serve, StaticSite, batch, phone_photo, photo
+from browser_session import (GREY_BACKGROUND, PASSING, BrowserTest, Serve, StaticSite, batch, distant_photo,
+                             phone_photo, photo)
 
 
 class PageTest(BrowserTest):
@@ -133,6 +134,92 @@ class PageTest(BrowserTest):
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "verdict-box")
         self.assert_accessible("a prepared pass")
         self.screenshot("page-1280-prepared.png")
+
+    def test_a_grey_backdrop_is_whitened_only_when_asked_and_used_only_when_chosen(self):
+        self.choose(GREY_BACKGROUND)
+        self.assertEqual(self.posts(), [self.serve.origin + "/v1/check?with=export,explanation"])
+        self.assertTrue(self.shown("whiten-offer"))
+        self.assertFalse(self.shown("frame-offer"))
+        self.assertFalse(self.shown("mend-view"))
+        self.mend("whiten")
+        self.assertEqual(self.posts(), [self.serve.origin + "/v1/check?with=export,explanation,mended&whiten=1"])
+        self.assert_before_and_after(photo(GREY_BACKGROUND))
+        self.assertEqual(self.text("mend-outcome"), "处理后的照片符合全部规则。")
+        # Shown, not used: the verdict is still the photo's own, and nothing is there to download.
+        self.assertEqual(self.driver.find_element(By.ID, "verdict-box").get_attribute("data-verdict"), "background")
+        self.assertFalse(self.shown("passed"))
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "mend-title")
+
+        # Zoomed all the way, both photos scroll, and together.
+        zoom = self.driver.find_element(By.ID, "mend-zoom")
+        zoom.send_keys(Keys.END)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "output[for='mend-zoom']").text, "400%")
+        widths = self.driver.execute_script(
+            "return [...document.querySelectorAll('.mend-box')].map((b) => [b.scrollWidth, b.clientWidth])")
+        for scroll, client in widths:
+            self.assertGreater(scroll, 3 * client)
+        self.driver.execute_script("document.querySelector('.mend-box').scrollTo(10000, 300)")
+        self.wait(lambda: self.driver.execute_script(
+            "const [a, b] = document.querySelectorAll('.mend-box');"
+            "return b.scrollLeft > 0 && Math.abs(a.scrollLeft / (a.scrollWidth - a.clientWidth)"
+            " - b.scrollLeft / (b.scrollWidth - b.clientWidth)) < 0.02 && b.scrollTop > 0"))
+        self.assert_accessible("the photo before and after whitening, zoomed")
+        zoom.send_keys(Keys.HOME)
+        self.screenshot("page-1280-whiten.png")
+        self.assert_fits_a_phone("the photo before and after whitening on a phone", "page-360-whiten.png")
+
+        # Declined, the photo's own result stays; asked again and used, the whitened one is the result.
+        self.driver.find_element(By.ID, "mend-cancel").click()
+        self.assertFalse(self.shown("mend-view"))
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "whiten")
+        self.mend("whiten")
+        self.posts()
+        self.driver.find_element(By.ID, "mend-use").click()
+        self.wait(lambda: "检测完成（已把背景换成白色）" in self.text("status"))
+        self.assertEqual(self.text("verdict"), "检测通过")
+        self.assertEqual(self.posts(), [])
+        self.assertIn("背景换成白色", self.text("figures"))
+        self.wait(lambda: self.image_size(".preview") == [True, 295, 413])
+        self.assert_downloaded_as_exported(self.folder, self.downloads, GREY_BACKGROUND, "--whiten")
+        self.assert_accessible("a whitened pass")
+
+    def test_a_whitened_photo_that_still_fails_is_shown_and_can_then_be_framed(self):
+        distant = distant_photo(self.folder, GREY_BACKGROUND)
+        self.choose(distant)
+        self.mend("whiten")
+        self.assert_before_and_after(distant)
+        # The backdrop is white, the face still too small: shown as it is, with its own verdict.
+        still = json.loads(batch("--json", "--whiten", distant))
+        self.assertEqual(still["verdict"], "face-width")
+        self.assertEqual(self.text("mend-outcome"), "处理后的照片仍不符合要求：" + still["message"])
+        self.assertEqual(self.image_size(".mend-pane:last-child .mend-image")[1:], [still["width"], still["height"]])
+        self.driver.find_element(By.ID, "mend-use").click()
+        self.wait(lambda: self.shown("frame-offer"))
+        self.assertEqual(self.driver.find_element(By.ID, "verdict-box").get_attribute("data-verdict"), "face-width")
+        self.assertFalse(self.shown("whiten-offer"))
+        self.posts()
+        self.mend("frame")
+        self.assertEqual(self.posts(),
+                         [self.serve.origin + "/v1/check?with=export,explanation,mended&frame=1&whiten=1"])
+        framed = json.loads(batch("--json", "--whiten", "--frame", distant))
+        self.assertEqual(self.image_size(".mend-pane:last-child .mend-image")[1:],
+                         [framed["framed"]["width"], framed["framed"]["height"]])
+        self.assertEqual(self.text("mend-outcome"), "处理后的照片符合全部规则。")
+        self.driver.find_element(By.ID, "mend-use").click()
+        self.wait(lambda: "检测完成（已自动裁剪、已把背景换成白色）" in self.text("status"))
+        self.assert_downloaded_as_exported(self.folder, self.downloads, distant, "--whiten", "--frame")
+
+    def test_a_backdrop_that_cannot_be_whitened_says_why_and_keeps_the_verdict(self):
+        clock = "portrait_clock_bg_05.jpg"
+        self.choose(clock)
+        self.mend("whiten")
+        refused = json.loads(batch("--json", "--whiten", photo(clock)))["whiten_refused"]
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, ".mend-refusal").text,
+                         f'无法把背景换成白色：{refused["message"]}（{refused["details"]}）')
+        self.assertFalse(self.shown("mend-view"))
+        self.assertEqual(self.driver.find_element(By.ID, "verdict-box").get_attribute("data-verdict"), "background")
+        self.assertTrue(self.driver.find_element(By.ID, "whiten").is_enabled())
+        self.assert_accessible("a whitening refused")
 
     def test_the_empty_page_and_a_failed_upload_say_so_in_chinese(self):
         self.assert_accessible("the empty page")

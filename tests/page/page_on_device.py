@@ -10,7 +10,8 @@ import unittest
 from selenium.webdriver.common.by import By
 
 import browser_session as session
-from browser_session import GREY_BACKGROUND, PASSING, BrowserTest, Serve, StaticSite, batch, phone_photo, photo
+from browser_session import (GREY_BACKGROUND, PASSING, BrowserTest, Serve, StaticSite, batch, distant_photo,
+                             phone_photo, photo)
 
 
 class DeviceTest(BrowserTest):
@@ -71,6 +72,51 @@ class DeviceTest(BrowserTest):
                                     {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
         self.assert_accessible("a prepared pass on a phone")
         self.screenshot("device-360-prepared.png")
+
+    def test_a_distant_face_is_framed_here_and_used_only_when_chosen(self):
+        distant = distant_photo(self.folder, PASSING)
+        self.choose(distant)
+        self.assertEqual(self.driver.find_element(By.ID, "verdict-box").get_attribute("data-verdict"), "face-width")
+        self.assertFalse(self.shown("whiten-offer"))
+        self.mend("frame")
+        self.assert_before_and_after(distant)
+        framed = json.loads(batch("--json", "--frame", distant))
+        self.assertEqual(self.image_size(".mend-pane:last-child .mend-image")[1:],
+                         [framed["framed"]["width"], framed["framed"]["height"]])
+        self.assertEqual(self.text("mend-outcome"), "处理后的照片符合全部规则。")
+        self.assertFalse(self.shown("passed"))
+        self.assert_fits_a_phone("the photo before and after framing on a phone", "device-360-frame.png")
+        self.driver.find_element(By.ID, "mend-use").click()
+        self.wait(lambda: "检测完成（已自动裁剪）" in self.text("status"))
+        self.assertEqual(self.text("verdict"), "检测通过")
+        self.assert_downloaded_as_exported(self.folder, self.downloads, distant, "--frame")
+        self.assert_nothing_sent()
+
+    def test_with_no_service_behind_the_page_whitening_is_not_offered_but_said_to_need_it(self):
+        self.choose(GREY_BACKGROUND)
+        self.wait(lambda: self.shown("whiten-offer"))
+        self.assertIn("需要报名网站的检测服务", self.text("whiten-offer"))
+        self.assertEqual(self.driver.find_elements(By.ID, "whiten"), [])
+        self.assert_nothing_sent()
+        self.assert_accessible("whitening without a service")
+
+    def test_beside_the_service_the_page_uploads_for_whitening_only_when_asked(self):
+        serve = Serve(self.folder)
+        try:
+            self.driver.get(serve.origin + "/")
+            self.wait(lambda: self.text("where") == "本机检测，照片不会上传")
+            self.choose(GREY_BACKGROUND)
+            self.wait(lambda: self.shown("whiten"))
+            self.assertIn("照片将上传到报名网站的服务器处理", self.text("whiten-offer"))
+            self.assertEqual([r for r in self.requests() if r[0] != "GET" or r[2]], [])
+            self.mend("whiten")
+            self.assertEqual(self.posts(), [serve.origin + "/v1/check?with=export,explanation,mended&whiten=1"])
+            self.assert_before_and_after(photo(GREY_BACKGROUND))
+            self.assertEqual(self.text("where"), "已上传到报名网站的服务器检测")
+            self.assert_accessible("whitening beside the service")
+            self.screenshot("device-1280-whiten-beside-service.png")
+        finally:
+            serve.stop()
 
     def test_pravik_serve_runs_the_module_under_its_own_policy(self):
         """pravik-serve, built with the module, serves the same page: the worker's policy lets it

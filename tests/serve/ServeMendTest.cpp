@@ -1,11 +1,13 @@
 // Photos sent with ?whiten=1 and ?frame=1: mended before their check on every photo route, with
 // ?prepare=1 too, and answered as pravik-check --whiten --frame answers.
 #include "check/WhitenBackdrop.h"
-#include "tests/check/TestFiles.h"
+#include "report/MendedPreview.h"
+#include "tests/check/LargePhotos.h"
 #include "tests/serve/ServeProcess.h"
 #include "tests/serve/TestClient.h"
 
 #include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,60 @@ TEST_F(ServeMendTest, ARefusalSaysWhyAndKeepsTheVerdict)
     const auto report = nlohmann::json::parse(reply.body());
     EXPECT_EQ(report["verdict"], "background");
     EXPECT_EQ(report["whiten_refused"]["reason"], "backdrop-not-plain");
+}
+
+// The page shows what the steps made of a photo before the candidate uses it, also when it still
+// fails; only a pass is handed out to keep.
+TEST_F(ServeMendTest, TheMendedPhotoIsShownWhateverItsVerdictAndExportedOnlyOnAPass)
+{
+    const test::Bytes far = test::DistantPortrait("id_lightgrey_bg_01.jpg", 60);
+    const std::string distant(far.begin(), far.end());
+    struct Case {
+        const char* query;
+        std::string photo;
+        const char* verdict;
+        bool mended;
+    };
+    const Case cases[] = {
+        {"?whiten=1&with=mended,export", distant, "face-width", true}, // whitened, still too far away
+        {"?frame=1&whiten=1&with=mended%2Cexport,explanation", distant, "pass", true},
+        {"?with=export,mended", distant, "background", false},                             // nothing asked
+        {"?whiten=1&with=mended", Photo("portrait_clock_bg_05.jpg"), "background", false}, // refused
+    };
+    for (const Case& c : cases) {
+        const test::Reply reply =
+            test::Post(Port(), std::string("/v1/check") + c.query, c.photo, "image/jpeg");
+        ASSERT_EQ(reply.result_int(), 200) << c.query << ": " << reply.body();
+        const auto report = nlohmann::json::parse(reply.body());
+        EXPECT_EQ(report["verdict"], c.verdict) << c.query;
+        EXPECT_EQ(report.contains("export"), report["verdict"] == "pass") << c.query;
+        ASSERT_EQ(report.contains("mended"), c.mended) << c.query;
+        if (!c.mended)
+            continue;
+        const std::string png = test::FromBase64(report["mended"]);
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << c.query;
+        const cv::Mat shown = cv::imdecode(test::Bytes(png.begin(), png.end()), cv::IMREAD_COLOR);
+        ASSERT_FALSE(shown.empty()) << c.query;
+        // The photo that was checked, framed or not.
+        EXPECT_EQ(shown.cols, report["width"]) << c.query;
+        EXPECT_EQ(shown.rows, report["height"]) << c.query;
+        EXPECT_GE(cv::mean(shown(cv::Rect(0, 0, 10, 10)))[1], 250) << c.query << ": the backdrop whitened";
+    }
+}
+
+TEST(MendedPreview, ALargeMendedPhotoIsShownAtMostAtItsSizeForLooking)
+{
+    CheckResult result;
+    result.mending.emplace();
+    result.mending->framed = cv::Rect(0, 0, 3000, 2000);
+    result.mending->after = cv::Mat(2000, 3000, CV_8UC3, cv::Scalar(40, 90, 200));
+    const std::vector<unsigned char> png = MendedPreviewPng(result);
+    const cv::Mat shown = cv::imdecode(png, cv::IMREAD_COLOR);
+    EXPECT_EQ(shown.size(), cv::Size(kMendedPreviewMaxSide, kMendedPreviewMaxSide * 2 / 3));
+    EXPECT_EQ(shown.at<cv::Vec3b>(100, 100), cv::Vec3b(40, 90, 200));
+
+    result.mending->framed.reset(); // nothing was changed: nothing to show
+    EXPECT_TRUE(MendedPreviewPng(result).empty());
 }
 
 TEST_F(ServeMendTest, AnswersAsPravikCheckDoes)

@@ -28,6 +28,7 @@ constexpr Served kPageFiles[] = {
     {"/service.js", "text/javascript; charset=utf-8"},
     {"/device.js", "text/javascript; charset=utf-8"},
     {"/rules.js", "text/javascript; charset=utf-8"},
+    {"/mend.js", "text/javascript; charset=utf-8"},
     {"/trusted.js", "text/javascript; charset=utf-8"},
     {"/worker.js", "text/javascript; charset=utf-8"},
     {"/offline.js", "text/javascript; charset=utf-8"},
