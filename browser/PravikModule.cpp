@@ -82,7 +82,7 @@ CheckResult Refusal(double length, const std::string& name, int flags)
     if (length < 0)
         return IntakeFailure(Verdict::Open, 0, name);
     const std::size_t bytes = static_cast<std::size_t>(std::fmin(length, SIZE_MAX));
-    return IntakeFailure(flags & kPrepare ? Verdict::Load : Verdict::Size, bytes, name);
+    return IntakeFailure(flags & kPrepare ? Verdict::PrepareSize : Verdict::Size, bytes, name);
 }
 
 // 1 for an accepted photo, 0 for a rejected one, -1 when even the outputs could not be made

@@ -13,6 +13,7 @@ UserMessage MessageFor(Verdict verdict, const std::string& path)
     case Verdict::Open: return {Application, "无法打开该文件！"};
     case Verdict::Size:
         return {Application, FormatText("照片文件大小不符合要求，不能大于%dK！", kStatedFileSizeKiB)};
+    case Verdict::PrepareSize: return {Application, "照片过大，无法自动缩小，请换一张照片重试！"};
     case Verdict::Seek: return {FileError, FileErrorText("对 %1 进行查找失败。", path)};
     case Verdict::Read: return {FileError, FileErrorText("读取 %1 时发生错误。", path)};
     case Verdict::Load: return {Dialog, "无法加载照片，该文件可能已经损坏或不是正确的照片文件！"};

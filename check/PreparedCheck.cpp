@@ -17,7 +17,7 @@ CheckResult RunPreparedCheck(std::span<const unsigned char> bytes, const std::st
         return IntakeFailure(Verdict::LibraryError, bytes.size(), name);
     }
     switch (prepared.outcome) {
-    case PrepareOutcome::OutOfBounds: return IntakeFailure(Verdict::Load, bytes.size(), name);
+    case PrepareOutcome::OutOfBounds: return IntakeFailure(Verdict::PrepareSize, bytes.size(), name);
     case PrepareOutcome::Untouched:
     case PrepareOutcome::Unprepared: return RunCheckSequence(bytes, name, options);
     case PrepareOutcome::Prepared: break;
@@ -36,8 +36,9 @@ CheckResult RunPreparedCheck(const std::filesystem::path& path, const CheckOptio
         return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
     }
     if (file.failure) {
-        CheckResult result = IntakeFailure(*file.failure == Verdict::Size ? Verdict::Load : *file.failure,
-                                           file.length, PathText(path));
+        CheckResult result =
+            IntakeFailure(*file.failure == Verdict::Size ? Verdict::PrepareSize : *file.failure, file.length,
+                          PathText(path));
         result.inUse = file.inUse;
         return result;
     }

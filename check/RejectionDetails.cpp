@@ -1,8 +1,10 @@
 #include "check/RejectionDetails.h"
 
+#include "check/DecodeBounds.h"
 #include "check/FaceRules.h"
 #include "check/FormatText.h"
 #include "check/PhotoRules.h"
+#include "check/ReducedDecode.h"
 
 #include <cmath>
 
@@ -55,6 +57,14 @@ std::string RejectionDetails(const CheckResult& r)
     case Verdict::Size:
         return FormatText("文件大小：%zu 字节，须小于 %zu 字节，需至少减少 %zu 字节。", r.bytes,
                           kPhotoFileSizeLimit, r.bytes - kPhotoFileSizeLimit + 1);
+    case Verdict::PrepareSize:
+        if (r.bytes > kMaxPrepareBytes)
+            return FormatText("文件大小：%zu 字节，可自动缩小的照片至多 %zu 字节。", r.bytes,
+                              kMaxPrepareBytes);
+        return FormatText("照片的像素过多，或解码所需的内存过大：可自动缩小的 JPEG 照片至多 %llu 像素，"
+                          "其他格式至多 %llu 像素。",
+                          static_cast<unsigned long long>(kMaxPreparePixels),
+                          static_cast<unsigned long long>(kMaxDecodedPixels));
     case Verdict::MinSize:
         return FormatText("照片尺寸：%d × %d 像素，至少需要 %d × %d 像素。", r.photo.cols, r.photo.rows,
                           kMinPhotoWidth, kMinPhotoHeight);

@@ -7,6 +7,7 @@ std::string_view VerdictName(Verdict verdict)
     switch (verdict) {
     case Verdict::Open: return "open";
     case Verdict::Size: return "size";
+    case Verdict::PrepareSize: return "prepare-size";
     case Verdict::Seek: return "seek";
     case Verdict::Read: return "read";
     case Verdict::Load: return "load";

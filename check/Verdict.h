@@ -8,6 +8,7 @@ namespace pravik {
 enum class Verdict {
     Open,
     Size,
+    PrepareSize, // more bytes or pixels than a photo to be prepared may have
     Seek,
     Read,
     Load,

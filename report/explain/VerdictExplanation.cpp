@@ -4,6 +4,7 @@
 #include "check/FaceRules.h"
 #include "check/FormatText.h"
 #include "check/PhotoRules.h"
+#include "check/RejectionDetails.h"
 
 #include <cmath>
 
@@ -72,6 +73,9 @@ VerdictExplanation ExplainVerdict(const CheckResult& r)
     switch (r.verdict) {
     case Verdict::Open: return {"未通过：文件无法打开", {"文件不存在、不是普通文件，或没有读取权限。"}};
     case Verdict::Size: return {"未通过：文件太大", {SizeLine(r), kShrinkHint}};
+    case Verdict::PrepareSize:
+        return {"未通过：照片过大，无法自动缩小",
+                {RejectionDetails(r), "请先用相册或图片软件把照片缩小，再检测。"}};
     case Verdict::Seek:
         return {"未通过：文件太短", {FormatText("文件只有 %zu 字节，不可能是一张照片。", r.bytes)}};
     case Verdict::Read: return {"未通过：文件无法读取", {"读取文件时出错。"}};

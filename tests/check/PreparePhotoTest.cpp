@@ -4,6 +4,7 @@
 #include "check/PhotoRules.h"
 #include "check/PreparedCheck.h"
 #include "check/ReducedDecode.h"
+#include "check/RejectionDetails.h"
 #include "tests/check/LargePhotos.h"
 #include "tests/check/TestFiles.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using namespace pravik;
 using namespace pravik::test;
+namespace fs = std::filesystem;
 
 CheckOptions Options()
 {
@@ -176,27 +178,56 @@ Bytes CutInHalf(Bytes jpeg)
 
 INSTANTIATE_TEST_SUITE_P(
     Photos, UnpreparedTest,
-    testing::Values(
-        Unprepared{"a photo that meets the intake rules",
-                   [] { return ReadBytes(TestPhotograph("id_white_01.jpg")); }, PrepareOutcome::Untouched,
-                   Verdict::Pass},
-        Unprepared{"a small marked PNG", [] { return WithPassMark(Encode(Solid(50, 60), ".png")); },
-                   PrepareOutcome::Untouched, Verdict::PassMark},
-        Unprepared{"a small JPEG under the pixel rule",
-                   [] { return ReadBytes(TestPhotograph("edge_toosmall_pixels_01.jpg")); },
-                   PrepareOutcome::Untouched, Verdict::MinSize},
-        Unprepared{"a large photo under the pixel rule",
-                   [] { return Encode(ScaledUp("id_white_01.jpg", 0.04, 30), ".png"); },
-                   PrepareOutcome::Unprepared, Verdict::Size},
-        Unprepared{"a large JPEG cut off halfway",
-                   [] { return CutInHalf(Jpeg(ScaledUp("id_white_01.jpg", 12), 95)); },
-                   PrepareOutcome::Unprepared, Verdict::Size},
-        Unprepared{"large bytes that are no image", [] { return Bytes(100'000, 'x'); },
-                   PrepareOutcome::Unprepared, Verdict::Size},
-        Unprepared{"one byte over the bytes a photo to be prepared may have",
-                   [] { return Bytes(kMaxPrepareBytes + 1, 0); }, PrepareOutcome::OutOfBounds, Verdict::Load},
-        Unprepared{"a 9 MP PNG, over today's decode bound", [] { return Encode(Solid(3000, 3000), ".png"); },
-                   PrepareOutcome::OutOfBounds, Verdict::Load}));
+    testing::Values(Unprepared{"a photo that meets the intake rules",
+                               [] { return ReadBytes(TestPhotograph("id_white_01.jpg")); },
+                               PrepareOutcome::Untouched, Verdict::Pass},
+                    Unprepared{"a small marked PNG",
+                               [] { return WithPassMark(Encode(Solid(50, 60), ".png")); },
+                               PrepareOutcome::Untouched, Verdict::PassMark},
+                    Unprepared{"a small JPEG under the pixel rule",
+                               [] { return ReadBytes(TestPhotograph("edge_toosmall_pixels_01.jpg")); },
+                               PrepareOutcome::Untouched, Verdict::MinSize},
+                    Unprepared{"a large photo under the pixel rule",
+                               [] { return Encode(ScaledUp("id_white_01.jpg", 0.04, 30), ".png"); },
+                               PrepareOutcome::Unprepared, Verdict::Size},
+                    Unprepared{"a large JPEG cut off halfway",
+                               [] { return CutInHalf(Jpeg(ScaledUp("id_white_01.jpg", 12), 95)); },
+                               PrepareOutcome::Unprepared, Verdict::Size},
+                    Unprepared{"large bytes that are no image", [] { return Bytes(100'000, 'x'); },
+                               PrepareOutcome::Unprepared, Verdict::Size},
+                    Unprepared{"one byte over the bytes a photo to be prepared may have",
+                               [] { return Bytes(kMaxPrepareBytes + 1, 0); }, PrepareOutcome::OutOfBounds,
+                               Verdict::PrepareSize},
+                    Unprepared{"a 9 MP PNG, over today's decode bound",
+                               [] { return Encode(Solid(3000, 3000), ".png"); }, PrepareOutcome::OutOfBounds,
+                               Verdict::PrepareSize}));
+
+// Too large to be prepared is a verdict of its own, not a damaged photo, whether the photo comes as
+// bytes or as a file; the details name the bound it is over.
+TEST(PreparePhotoTest, TooLargeToPrepareSaysSoWithTheBound)
+{
+    TempDir dir;
+    const fs::path file = dir / "huge.jpg";
+    WriteBytes(file, Jpeg(Solid(400, 400), 90));
+    fs::resize_file(file, kMaxPrepareBytes + 1);
+
+    const struct {
+        const char* what;
+        CheckResult result;
+        std::string details;
+    } cases[] = {
+        {"a file over the bytes", RunPreparedCheck(file, Options()),
+         "文件大小：41943041 字节，可自动缩小的照片至多 41943040 字节。"},
+        {"bytes declaring too many pixels", RunPreparedCheck(Header65500Square(), "huge.jpg", Options()),
+         "照片的像素过多，或解码所需的内存过大：可自动缩小的 JPEG 照片至多 100000000 像素，其他格式至多 "
+         "8000000 像素。"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VerdictName(c.result.verdict), "prepare-size") << c.what;
+        EXPECT_EQ(c.result.message.text, "照片过大，无法自动缩小，请换一张照片重试！") << c.what;
+        EXPECT_EQ(RejectionDetails(c.result), c.details) << c.what;
+    }
+}
 
 struct Bomb {
     const char* what;
@@ -225,7 +256,7 @@ TEST_P(BombTest, RefusedOrPreparedWithinTheBounds)
         EXPECT_GE(result.prepared->size.height, 254);
     } else {
         EXPECT_EQ(result.verdict,
-                  decoded.status == ReducedDecodeStatus::OutOfBounds ? Verdict::Load : Verdict::Size);
+                  decoded.status == ReducedDecodeStatus::OutOfBounds ? Verdict::PrepareSize : Verdict::Size);
     }
 }
 
