@@ -11,9 +11,20 @@
 #include "files/ExportLayout.h"
 #include "files/PathText.h"
 
+#include <cctype>
+
 namespace pravik {
 
 namespace {
+
+std::string LibraryErrorText(const std::exception& error)
+{
+    std::string text = error.what();
+    // OpenCV ends its text with a line break.
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    return text;
+}
 
 class Sequence {
 public:
@@ -26,8 +37,9 @@ public:
     {
         try {
             Check();
-        } catch (const std::exception&) { // cv::Exception, std::bad_alloc
+        } catch (const std::exception& error) { // cv::Exception, std::bad_alloc
             m_result.verdict = Verdict::LibraryError;
+            m_result.libraryError = LibraryErrorText(error);
         }
         m_result.message = MessageFor(m_result.verdict, m_name);
         return std::move(m_result);
@@ -118,8 +130,8 @@ CheckResult RunCheckSequence(const std::filesystem::path& path, const CheckOptio
     PhotoFile file;
     try {
         file = ReadPhotoFile(path);
-    } catch (const std::exception&) { // std::bad_alloc
-        return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
+    } catch (const std::exception& error) { // std::bad_alloc
+        return LibraryFailure(error, 0, PathText(path));
     }
     if (file.failure) {
         CheckResult result = IntakeFailure(*file.failure, file.length, PathText(path));
@@ -135,6 +147,13 @@ CheckResult IntakeFailure(Verdict verdict, std::size_t length, const std::string
     result.verdict = verdict;
     result.bytes = length;
     result.message = MessageFor(verdict, name);
+    return result;
+}
+
+CheckResult LibraryFailure(const std::exception& error, std::size_t length, const std::string& name)
+{
+    CheckResult result = IntakeFailure(Verdict::LibraryError, length, name);
+    result.libraryError = LibraryErrorText(error);
     return result;
 }
 

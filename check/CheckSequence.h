@@ -53,6 +53,7 @@ struct CheckResult {
     std::vector<unsigned char> markTag;     // with the site's keys: what its export carries before the mark
     std::optional<Preparation> prepared;    // the photo checked was prepared from the file
     std::optional<Mending> mending; // the mending steps asked for, when the photo's verdict let them run
+    std::string libraryError;       // LibraryError: what the library said, for the log and the details
 };
 
 // Runs the rules on one photo file in their order; the first that fails decides. An accepted
@@ -67,5 +68,8 @@ CheckResult RunCheckSequence(std::span<const unsigned char> bytes, const std::st
 // The result for a photo refused before its bytes were read (Open, Size or Read), `length` as
 // measured.
 CheckResult IntakeFailure(Verdict verdict, std::size_t length, const std::string& name);
+
+// The result for a check that a library's exception ended (OpenCV's, or memory exhausted).
+CheckResult LibraryFailure(const std::exception& error, std::size_t length, const std::string& name);
 
 } // namespace pravik

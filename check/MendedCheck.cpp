@@ -118,8 +118,8 @@ CheckResult CheckMended(std::span<const unsigned char> bytes, const std::string&
 {
     try {
         return MendAndCheck(bytes, name, options, mend, std::move(checked));
-    } catch (const std::exception&) { // cv::Exception, std::bad_alloc
-        return IntakeFailure(Verdict::LibraryError, bytes.size(), name);
+    } catch (const std::exception& error) { // cv::Exception, std::bad_alloc
+        return LibraryFailure(error, bytes.size(), name);
     }
 }
 

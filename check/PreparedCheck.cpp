@@ -13,8 +13,8 @@ CheckResult RunPreparedCheck(std::span<const unsigned char> bytes, const std::st
     PreparedPhoto prepared;
     try {
         prepared = PreparePhoto(bytes);
-    } catch (const std::exception&) { // cv::Exception, std::bad_alloc
-        return IntakeFailure(Verdict::LibraryError, bytes.size(), name);
+    } catch (const std::exception& error) { // cv::Exception, std::bad_alloc
+        return LibraryFailure(error, bytes.size(), name);
     }
     switch (prepared.outcome) {
     case PrepareOutcome::OutOfBounds: return IntakeFailure(Verdict::PrepareSize, bytes.size(), name);
@@ -32,8 +32,8 @@ CheckResult RunPreparedCheck(const std::filesystem::path& path, const CheckOptio
     PhotoFile file;
     try {
         file = ReadPhotoFile(path, kMaxPrepareBytes);
-    } catch (const std::exception&) { // std::bad_alloc
-        return IntakeFailure(Verdict::LibraryError, 0, PathText(path));
+    } catch (const std::exception& error) { // std::bad_alloc
+        return LibraryFailure(error, 0, PathText(path));
     }
     if (file.failure) {
         CheckResult result =

@@ -77,6 +77,7 @@ std::string RejectionDetails(const CheckResult& r)
         return FormatText("检测到的人脸：%d 张，须恰好 1 张。", r.faceCount.value_or(0));
     case Verdict::FaceWidth: return FaceLines(r, true);
     case Verdict::FaceHeight: return FaceLines(r, false);
+    case Verdict::LibraryError: return r.libraryError;
     case Verdict::Open: return r.inUse ? "该文件正被其他程序使用，请关闭该程序后重试。" : "";
     default: return {};
     }

@@ -39,6 +39,8 @@ Answer RunCheckJob(Route route, const std::string& contentType, BoundedBody body
         const auto* bytes = reinterpret_cast<const unsigned char*>(photo.bytes.data());
         const std::span span(bytes, photo.bytes.size());
         const CheckResult result = RunMendedCheck(span, name, check, mend);
+        if (!result.libraryError.empty())
+            LogEvent(stderr, "library error", result.libraryError);
         Answer answer = PhotoAnswer(route, result, photo.name, parts);
         answer.decoderMessages = messages.Take();
         return answer;

@@ -1,4 +1,5 @@
 #include "check/CheckSequence.h"
+#include "check/RejectionDetails.h"
 #include "files/ExportLayout.h"
 #include "tests/check/TestFiles.h"
 
@@ -68,6 +69,10 @@ TEST_F(CheckSequenceTest, LibraryFailureEndsTheCheckInOrder)
     EXPECT_EQ(result.verdict, Verdict::LibraryError);
     EXPECT_EQ(result.message.box, MessageBoxKind::Application);
     EXPECT_TRUE(result.workingJpeg.empty());
+    // What the library said stays for the log and the details, without OpenCV's closing line break.
+    EXPECT_NE(result.libraryError.find("empty()"), std::string::npos) << result.libraryError;
+    EXPECT_NE(result.libraryError.back(), '\n');
+    EXPECT_EQ(RejectionDetails(result), result.libraryError);
 }
 
 } // namespace
