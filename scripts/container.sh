@@ -26,6 +26,8 @@ debs=("${1:-build/pravik-tools_${version}_amd64.deb}")
 deb=$(realpath "${debs[0]}")
 limit=150000000
 
+# The image is checked against the package: without it, building the image would be for nothing.
+[ -f "$deb" ] || { echo "container.sh: no package ${debs[0]} (scripts/package.sh builds it)" >&2; exit 1; }
 command -v podman >/dev/null || { echo "container.sh: podman is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
