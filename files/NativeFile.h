@@ -56,7 +56,6 @@ struct NativeTransfer {
 struct OpenFileFacts {
     bool regular = false; // a file on disk, not a folder, a device or a pipe
     std::uint64_t size = 0;
-    FileIdentity identity;
     bool openToAll = false; // any user may read or write it (POSIX; Windows' access lists are not judged)
 };
 
@@ -71,6 +70,8 @@ struct TargetFacts {
 // Windows, shared for every access, so that the read neither waits for nor blocks another program.
 NativeOpen OpenForReading(const std::filesystem::path& path);
 std::optional<OpenFileFacts> DescribeOpenFile(const NativeFile& file);
+// Apart from the facts above since Windows asks the volume for its serial number on every call.
+std::optional<FileIdentity> IdentifyOpenFile(const NativeFile& file);
 NativeTransfer ReadSome(const NativeFile& file, std::span<unsigned char> into);
 NativeTransfer WriteSome(const NativeFile& file, std::span<const unsigned char> bytes);
 

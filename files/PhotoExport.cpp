@@ -68,7 +68,7 @@ ExportOutcome ExportPhoto(const std::filesystem::path& workingFile, const std::f
                           std::span<const unsigned char> passedJpeg, const FileWriter& write)
 {
     // A longer file cannot be the photo that passed, so the read is bounded by it.
-    RegularFileRead working = ReadRegularFile(workingFile, passedJpeg.size());
+    RegularFileRead working = ReadRegularFile(workingFile, passedJpeg.size(), FileIdentityWanted::Yes);
     if (working.status == FileReadStatus::OpenFailed || working.status == FileReadStatus::InUse
         || working.status == FileReadStatus::ReadFailed)
         return {ExportStatus::WorkingFileUnreadable, kWorkingFileUnreadableText};

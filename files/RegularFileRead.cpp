@@ -7,7 +7,8 @@
 
 namespace pravik {
 
-RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxLength)
+RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxLength,
+                                FileIdentityWanted identity)
 {
     RegularFileRead file;
     NativeOpen opened = OpenForReading(path);
@@ -18,8 +19,13 @@ RegularFileRead ReadRegularFile(const std::filesystem::path& path, std::size_t m
     const std::optional<OpenFileFacts> facts = DescribeOpenFile(opened.file);
     if (!facts || !facts->regular)
         return file;
-    file.identity = facts->identity;
     file.openToAll = facts->openToAll;
+    if (identity == FileIdentityWanted::Yes) {
+        const std::optional<FileIdentity> known = IdentifyOpenFile(opened.file);
+        if (!known)
+            return file;
+        file.identity = *known;
+    }
     if (facts->size > maxLength) {
         file.status = FileReadStatus::TooLong;
         file.length = static_cast<std::size_t>(facts->size);

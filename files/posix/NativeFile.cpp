@@ -53,8 +53,16 @@ std::optional<OpenFileFacts> DescribeOpenFile(const NativeFile& file)
     struct stat info { };
     if (::fstat(Descriptor(file), &info) != 0)
         return std::nullopt;
-    return OpenFileFacts{S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size), IdentityOf(info),
+    return OpenFileFacts{S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size),
                          (info.st_mode & (S_IROTH | S_IWOTH)) != 0};
+}
+
+std::optional<FileIdentity> IdentifyOpenFile(const NativeFile& file)
+{
+    struct stat info { };
+    if (::fstat(Descriptor(file), &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
 }
 
 NativeTransfer ReadSome(const NativeFile& file, std::span<unsigned char> into)

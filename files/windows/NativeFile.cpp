@@ -80,14 +80,21 @@ std::optional<OpenFileFacts> DescribeOpenFile(const NativeFile& file)
 {
     if (::GetFileType(Handle(file)) != FILE_TYPE_DISK)
         return OpenFileFacts{};
+    // Unlike GetFileInformationByHandle, this leaves the volume alone: under wine, a round trip to
+    // the mount manager's process, which every thread that reads photos queued for.
+    FILE_STANDARD_INFO info{};
+    if (!::GetFileInformationByHandleEx(Handle(file), FileStandardInfo, &info, sizeof info))
+        return std::nullopt;
+    return OpenFileFacts{!info.Directory, static_cast<std::uint64_t>(info.EndOfFile.QuadPart)};
+}
+
+std::optional<FileIdentity> IdentifyOpenFile(const NativeFile& file)
+{
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(Handle(file), &info))
         return std::nullopt;
-    return OpenFileFacts{
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0,
-        (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-        {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
-        false};
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 NativeTransfer ReadSome(const NativeFile& file, std::span<unsigned char> into)
