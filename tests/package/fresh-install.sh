@@ -171,9 +171,21 @@ unit_under_systemd() {
   in_booted systemctl stop pravik-serve
   [ "$(in_booted systemctl show -P Result pravik-serve)" = success ] ||
     { echo "fresh-install.sh: pravik-serve did not stop cleanly:" >&2; in_booted journalctl -u pravik-serve >&2; exit 1; }
+  # A site's mark key handed over as a credential, as the README says: the dynamic user reads it,
+  # and the service's own export comes back as the site's.
+  in_booted sh -c 'mkdir -p /etc/pravik /etc/systemd/system/pravik-serve.service.d &&
+    head -c 32 /dev/urandom >/etc/pravik/mark.key && chmod 600 /etc/pravik/mark.key &&
+    printf "[Service]\nLoadCredential=mark.key:/etc/pravik/mark.key\nExecStart=\nExecStart=/usr/bin/pravik-serve \$PRAVIK_SERVE_OPTIONS --mark-key %%d/mark.key\n" \
+      >/etc/systemd/system/pravik-serve.service.d/mark-key.conf && systemctl daemon-reload'
+  in_booted systemctl start pravik-serve
+  curl -sf -o "$work/signed.jpg" -F "photo=@$photo" "http://127.0.0.1:$port/v1/export" &&
+    curl -sf --data-binary "@$work/signed.jpg" -H "Content-Type: image/jpeg" "http://127.0.0.1:$port/v1/check" | grep -q '"mark":"verified"' ||
+    { echo "fresh-install.sh: with its key as a credential, pravik-serve did not take its export back:" >&2
+      in_booted journalctl -u pravik-serve >&2; exit 1; }
+  in_booted systemctl stop pravik-serve
   in_booted systemctl poweroff || true
   wait "$system_pid" || true
-  echo "under systemd: started once ready (Type=notify), answered as dynamic user $uid, drained on stop"
+  echo "under systemd: started once ready (Type=notify), answered as dynamic user $uid, drained on stop; took its keyed export back with the key as a credential"
 }
 unit_under_systemd
 
