@@ -5,6 +5,7 @@
 #include "files/ProgramDirectory.h"
 #include "fuzz/Invariant.h"
 #include "serve/HttpSessionImpl.h"
+#include "serve/MemoryBudget.h"
 
 #include <boost/beast/_experimental/test/stream.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -47,6 +48,8 @@ struct Harness {
     ConnectionRegistry connections{4, 4, options.minBodyRate};
     std::atomic<bool> draining{false};
     std::unique_ptr<CheckPool> pool;
+    SharedBudget preparedBodies{kPreparedBodiesPerWorker, kPreparedBodiesPerClient};
+    SharedBudget heldBytes{kHeldBytesPerWorker, kHeldBytesPerWorker};
     std::unique_ptr<Service> service;
     std::mutex mutex;
     std::vector<std::string> inspected; // the photos the workers got
@@ -63,7 +66,8 @@ struct Harness {
             inspected.emplace_back(photo);
         };
         pool = std::make_unique<CheckPool>(options.workers, options.queue, options.cascadePath);
-        service.reset(new Service{options, *pool, metrics, connections, draining, {}});
+        service.reset(
+            new Service{options, *pool, metrics, connections, preparedBodies, heldBytes, draining, {}});
     }
 };
 

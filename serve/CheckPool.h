@@ -1,7 +1,5 @@
 #pragma once
 
-#include "serve/PreparedBodies.h"
-
 #include <opencv2/objdetect.hpp>
 
 #include <atomic>
@@ -42,19 +40,6 @@ public:
 
     bool TrySubmit(Job job);
 
-    // A photo sent to be prepared is held whole, up to --max-prepare-body: a few such bodies a
-    // worker, so that slow uploads of 40 MiB cannot take the service's memory. A page sends a
-    // photo's check and its explanation together.
-    static constexpr unsigned kPreparedBodiesPerWorker = 2;
-    // One client holds no more than a page sends at once, so that its stalled uploads leave the
-    // others room.
-    static constexpr unsigned kPreparedBodiesPerClient = 2;
-    std::optional<PreparedBodies::Hold> HoldBodyToPrepare(const std::string& client)
-    {
-        return m_preparedBodies.Take(client, kPreparedBodiesPerWorker * m_workerCount,
-                                     kPreparedBodiesPerClient);
-    }
-
     std::size_t QueueLength() const;
     std::size_t InFlight() const { return m_inFlight; }
     // Every worker is up with its cascade.
@@ -78,7 +63,6 @@ private:
     std::atomic<std::size_t> m_inFlight{0};
     std::atomic<std::size_t> m_loaded{0};
     std::vector<std::thread> m_workers;
-    PreparedBodies m_preparedBodies;
 };
 
 } // namespace pravik

@@ -256,6 +256,7 @@ void HttpSession<Stream>::OnWritten(boost::beast::error_code error, bool close)
 {
     m_busy = false;
     m_response.reset();
+    m_handler.Written();
     if (error)
         return Close();
     if (close)

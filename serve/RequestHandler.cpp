@@ -1,5 +1,6 @@
 #include "serve/RequestHandler.h"
 
+#include "check/PhotoRules.h"
 #include "serve/CheckJob.h"
 #include "serve/PageAnswer.h"
 #include "serve/RequestLog.h"
@@ -87,16 +88,8 @@ std::chrono::steady_clock::duration RequestHandler::BodyAllowance() const
 
 std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t size, const AnswerSink& sink)
 {
-    // A body to prepare takes its place among the few held when its bytes come, not when its
-    // headers promise them: uploads that stall after their headers hold nothing.
-    if (m_decision.prepare && !m_preparedBody && size > 0) {
-        auto hold = m_service.pool.HoldBodyToPrepare(m_client);
-        if (!hold) {
-            m_service.metrics.CountRefusedBusy();
-            return AnswerNow{ErrorAnswer(503, "busy: every worker already has photos to prepare"), true};
-        }
-        m_preparedBody.emplace(std::move(*hold));
-    }
+    if (auto refused = Hold(size))
+        return refused;
     m_body.Append(data, size);
     m_bodyLength = m_body.Length();
     if (m_body.Length() < m_decision.limit)
@@ -113,6 +106,34 @@ std::optional<NextStep> RequestHandler::OnBodyPart(const char* data, std::size_t
         return GiveSizeVerdict(m_body.Length(), sink);
     return AnswerNow{
         ErrorAnswer(413, "the body is larger than " + std::to_string(m_decision.limit - 1) + " bytes"), true};
+}
+
+std::optional<NextStep> RequestHandler::Hold(std::size_t size)
+{
+    // A body takes its place among those held when its bytes come, not when its headers promise
+    // them: uploads that stall after their headers hold nothing.
+    if (size == 0)
+        return std::nullopt;
+    if (m_decision.prepare && !m_preparedBody) {
+        auto hold = m_service.preparedBodies.Take(m_client);
+        if (!hold) {
+            m_service.metrics.CountRefusedBusy();
+            return AnswerNow{ErrorAnswer(503, "busy: every worker already has photos to prepare"), true};
+        }
+        m_preparedBody.emplace(std::move(*hold));
+    }
+    // A raw photo's few bytes are the connection's own; a form's, up to --max-body, are shared.
+    if (!m_decision.prepare && m_decision.hold > kPhotoFileSizeLimit && !m_heldBody) {
+        const std::uint64_t bytes =
+            std::min<std::uint64_t>(m_decision.hold, m_declared.value_or(m_decision.hold));
+        auto hold = m_service.heldBytes.Take(m_client, bytes);
+        if (!hold) {
+            m_service.metrics.CountRefusedBusy();
+            return AnswerNow{ErrorAnswer(503, "busy: too many forms are being read"), true};
+        }
+        m_heldBody.emplace(std::move(*hold));
+    }
+    return std::nullopt;
 }
 
 NextStep RequestHandler::OnBodyRead(const AnswerSink& sink)
@@ -199,7 +220,19 @@ NextStep RequestHandler::Submit(std::function<Answer(cv::CascadeClassifier*)> jo
 
 Response RequestHandler::Finish(Answer answer, bool keepAlive)
 {
-    m_preparedBody.reset(); // its bytes have done their work
+    // Its bytes have done their work.
+    m_preparedBody.reset();
+    m_heldBody.reset();
+    // A large answer (an explanation, a page's module) is held while a client takes it in, as
+    // slowly as it may: so many at once, and so many of one client.
+    if (answer.body.size() > kPhotoFileSizeLimit) {
+        if (auto hold = m_service.heldBytes.Take(m_client, answer.body.size())) {
+            m_heldAnswer.emplace(std::move(*hold));
+        } else {
+            m_service.metrics.CountRefusedBusy();
+            answer = BusyAnswer();
+        }
+    }
     if (answer.verdict)
         m_service.metrics.CountCheck(*answer.verdict);
     Log(answer.status, &answer, nullptr);

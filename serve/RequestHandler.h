@@ -63,10 +63,13 @@ public:
 
     // The answer put on the wire, counted and logged.
     Response Finish(Answer answer, bool keepAlive);
+    void Written() { m_heldAnswer.reset(); }
     // The connection ends with the request unanswered, `reason` one of a few fixed words.
     void Unanswered(const char* reason);
 
 private:
+    // A part of the body held, within the share of what the service holds; an answer otherwise.
+    std::optional<NextStep> Hold(std::size_t size);
     NextStep Dispatch(const AnswerSink& sink);
     NextStep GiveSizeVerdict(std::uint64_t length, const AnswerSink& sink);
     NextStep Submit(std::function<Answer(cv::CascadeClassifier*)> job, bool close, const AnswerSink& sink);
@@ -85,7 +88,9 @@ private:
     bool m_countingToEnd = false; // a chunked photo over the size rule, read to its end for its length
     BoundedBody m_body;
     std::size_t m_bodyLength = 0; // of the request being answered, for the log
-    std::optional<PreparedBodies::Hold> m_preparedBody;
+    std::optional<SharedBudget::Hold> m_preparedBody;
+    std::optional<SharedBudget::Hold> m_heldBody;   // a form's bytes
+    std::optional<SharedBudget::Hold> m_heldAnswer; // until it is written
     std::chrono::steady_clock::time_point m_started;
 };
 

@@ -1,6 +1,7 @@
 #include "serve/Server.h"
 
 #include "serve/ClientKey.h"
+#include "serve/MemoryBudget.h"
 #include "serve/RequestLog.h"
 #include "serve/SystemdNotify.h"
 #include "serve/TcpSession.h"
@@ -19,11 +20,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-// Probes and a scraper need a few connections; a flood of them must not grow, nor one client take
-// them all.
-constexpr std::size_t kAdminConnections = 16;
-constexpr std::size_t kAdminConnectionsPerClient = 4;
 
 std::string Describe(const tcp::endpoint& endpoint)
 {
@@ -54,6 +50,8 @@ Server::Server(const ServeOptions& options)
     : m_options(options),
       m_clients(options.maxConnections, options.maxClientConnections, options.minBodyRate),
       m_adminConnections(kAdminConnections, kAdminConnectionsPerClient, options.minBodyRate),
+      m_preparedBodies(kPreparedBodiesPerWorker * options.workers, kPreparedBodiesPerClient),
+      m_heldBytes(HeldBytesBudget(options), HeldBytesBudget(options) / kHeldBytesClientShare),
       m_control(asio::make_strand(m_io)),
       m_signals(m_control, SIGTERM, SIGINT),
       m_endpoint{m_io, Bind(m_control, options.address, options.port), m_clients, false},
@@ -67,8 +65,8 @@ Server::Server(const ServeOptions& options)
     m_pool =
         std::make_unique<CheckPool>(m_options.workers, m_options.queue, m_options.cascadePath, NotifyReady,
                                     [this](const std::string& reason) { OnCascadeFailed(reason); });
-    m_service.reset(
-        new Service{m_options, *m_pool, m_metrics, m_clients, m_draining, [this] { OnLastClientLeft(); }});
+    m_service.reset(new Service{m_options, *m_pool, m_metrics, m_clients, m_preparedBodies, m_heldBytes,
+                                m_draining, [this] { OnLastClientLeft(); }});
 }
 
 Server::~Server()
@@ -79,6 +77,12 @@ Server::~Server()
 int Server::Run()
 {
     LogEvent(stderr, "listening", Describe(m_endpoint.acceptor.local_endpoint()));
+    const WorstCaseMemory worst = WorstCaseMemoryOf(m_options);
+    auto mib = [](std::size_t bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MiB"; };
+    LogEvent(stderr, "memory",
+             "at most " + mib(worst.Total()) + " within the caps: " + mib(worst.process) + " the process, "
+                 + mib(worst.workers) + " the workers, " + mib(worst.preparedBodies) + " bodies to prepare, "
+                 + mib(worst.heldBytes) + " forms and answers, " + mib(worst.connections) + " connections");
     if (m_adminEndpoint)
         LogEvent(stderr, "admin listening", Describe(m_adminEndpoint->acceptor.local_endpoint()));
     m_signals.async_wait([this](const boost::system::error_code& error, int) {

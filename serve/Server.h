@@ -58,6 +58,8 @@ private:
     Metrics m_metrics;
     ConnectionRegistry m_clients;
     ConnectionRegistry m_adminConnections;
+    SharedBudget m_preparedBodies;
+    SharedBudget m_heldBytes;
     std::atomic<bool> m_draining{false};
     std::atomic<bool> m_stopped{false};
     int m_status = 0;

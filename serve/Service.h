@@ -4,6 +4,7 @@
 #include "serve/ConnectionRegistry.h"
 #include "serve/Metrics.h"
 #include "serve/ServeOptions.h"
+#include "serve/SharedBudget.h"
 
 #include <atomic>
 #include <functional>
@@ -17,6 +18,8 @@ struct Service {
     CheckPool& pool;
     Metrics& metrics;
     ConnectionRegistry& clients; // the connections of the clients' address
+    SharedBudget& preparedBodies;
+    SharedBudget& heldBytes;
     std::atomic<bool>& draining;
     std::function<void()> lastClientLeft;
 

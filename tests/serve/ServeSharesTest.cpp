@@ -59,12 +59,35 @@ TEST(ServeSharesTest, OneClientHoldsNoMoreThanItsShareOfThePhotosToPrepare)
         stalled.back()->Send(head + std::string(1000, 'x'));
     }
     std::this_thread::sleep_for(300ms);
-    for (int i = 2; i < 4; ++i)
-        EXPECT_EQ(StatusOf(stalled[i]->ReadOne(2s)), "HTTP/1.1 503 Service Unavailable") << i;
+    int refused = 0; // whichever came last
+    for (auto& upload : stalled)
+        refused += StatusOf(upload->ReadOne(1s)) == "HTTP/1.1 503 Service Unavailable";
+    EXPECT_EQ(refused, 2);
     const test::Bytes phone = test::PhoneJpeg();
     test::RawConnection candidate(server.Port());
     candidate.Send(PhotoPost("/v1/check?prepare=1", std::string(phone.begin(), phone.end())));
     EXPECT_EQ(StatusOf(candidate.ReadOne(20s)), "HTTP/1.1 200 OK");
+}
+
+TEST(ServeSharesTest, FormsBeingReadHoldNoMoreThanTheClientsShareOfBytes)
+{
+    // One worker: 32 MiB for forms and large answers, 8 MiB of them to one client.
+    ServeProcess server({"--workers", "1", "--max-body", "4000000"});
+    const std::string head =
+        "POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+        "Content-Length: 3000000\r\n\r\n--b\r\n";
+    std::vector<std::unique_ptr<test::RawConnection>> forms;
+    for (int i = 0; i < 3; ++i) {
+        forms.push_back(std::make_unique<test::RawConnection>(server.Port(), "127.0.0.2"));
+        forms.back()->Send(head);
+    }
+    int refused = 0; // whichever came last
+    for (auto& form : forms)
+        refused += StatusOf(form->ReadOne(1s)) == "HTTP/1.1 503 Service Unavailable";
+    EXPECT_EQ(refused, 1);
+    test::RawConnection other(server.Port());
+    other.Send(head);
+    EXPECT_FALSE(other.ClosedByPeer(300ms)) << "another client's form is read";
 }
 
 } // namespace
