@@ -2,7 +2,8 @@
 # Installs what is missing and runs every test: the format and layer checks; the build, its tests,
 # the Debian packages, the Slurm job array and the Kubernetes manifests; the same tests under
 # clang's AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail) and each fuzzer from its seed
-# corpus; the browser's module under node; then the Windows build under wine.
+# corpus; the browser's module under node and on the page in Chromium, and the page's download
+# against its budget; then the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,13 +15,18 @@ bash scripts/check-layers.sh
 
 # CI sets PRAVIK_WERROR=ON, so that a warning cannot land.
 werror=-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}
-bash scripts/build.sh "$werror"
+# The browser's module first (its libraries stay cached in ~/.cache/pravik), so that pravik-serve
+# carries it and the page's tests in Chromium check on the device too.
+bash scripts/wasm/build.sh "$werror"
+wasm=$(realpath "${PRAVIK_WASM_BUILD_DIR:-build-wasm}")
+bash scripts/build.sh "$werror" "-DPRAVIK_PAGE_MODULE_DIR=$wasm"
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/package.sh
 bash tests/slurm/job-array.sh "${PRAVIK_BUILD_DIR:-build}" tests/photos
 bash tests/kubernetes/validate.sh
-# The browser's module against the build above; its libraries stay cached in ~/.cache/pravik.
+# The module under node against the build above, and what the page downloads.
 bash scripts/wasm/test.sh
+bash bench/page/bundle_size.sh --budget 600000 "$wasm/page"
 
 asan=${PRAVIK_ASAN_BUILD_DIR:-build-asan}
 PRAVIK_BUILD_DIR=$asan bash scripts/build.sh -DCMAKE_CXX_COMPILER=clang++ -DPRAVIK_SANITIZE=ON \

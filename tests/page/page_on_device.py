@@ -4,7 +4,10 @@ with no service behind it: the check runs in the browser, no request carries the
 page works offline once loaded."""
 import json
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.by import By
@@ -145,8 +148,68 @@ class DeviceTest(BrowserTest):
         self.assertEqual(self.text("verdict"), "检测通过")
 
 
+class DeviceParityTest(BrowserTest):
+    """The page's own worker says of every test photograph and fixture what pravik-check --json
+    says, plain and prepared."""
+
+    # Each file fetched from the site as the page gets it, checked by a worker of the page's.
+    CHECK_ALL = """
+        const [names, prepare, done] = arguments;
+        (async () => {
+          const { scriptUrl } = await import('./trusted.js');
+          const worker = new Worker(scriptUrl('worker.js'), { type: 'module' });
+          const answer = () => new Promise((resolve) =>
+            worker.addEventListener('message', ({ data }) => resolve(data), { once: true }));
+          const ready = await answer();
+          if (!ready.ready) return done([ready.error]);
+          const reports = [];
+          for (const name of names) {
+            const bytes = await fetch('photos/' + encodeURIComponent(name)).then((r) => r.blob());
+            worker.postMessage({ id: name, file: new File([bytes], name), prepare });
+            const { report, error } = await answer();
+            reports.push(report || error);
+          }
+          worker.terminate();
+          done(reports);
+        })();"""
+
+    @classmethod
+    def start_sites(cls):
+        # The page's folder and the photos beside it, so that the page fetches them as its own.
+        cls.root = tempfile.mkdtemp(prefix="pravik-device-parity-")
+        page = os.path.abspath(session.ARGS.module_page)
+        for name in os.listdir(page):
+            os.symlink(os.path.join(page, name), os.path.join(cls.root, name))
+        cls.photos = os.path.join(cls.root, "photos")
+        os.mkdir(cls.photos)
+        for folder in [session.ARGS.photos, *session.ARGS.fixtures]:
+            for name in os.listdir(folder):
+                shutil.copyfile(os.path.join(folder, name), os.path.join(cls.photos, name))
+        cls.site = StaticSite(cls.root)
+
+    @classmethod
+    def stop_sites(cls):
+        cls.site.stop()
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def test_every_photo_and_fixture_gets_the_json_of_pravik_check(self):
+        names = sorted(os.listdir(self.photos))
+        self.driver.get(self.site.origin + "/")
+        self.driver.set_script_timeout(300)
+        for mode in ([], ["--prepare"]):
+            with self.subTest(mode=mode):
+                run = subprocess.run([session.ARGS.check, "--json", *mode, *names], cwd=self.photos,
+                                     capture_output=True, text=True, check=False)
+                expected = [json.loads(line) for line in run.stdout.splitlines()]
+                reports = self.driver.execute_async_script(self.CHECK_ALL, names, bool(mode))
+                self.assertEqual((len(expected), len(reports)), (len(names), len(names)))
+                for name, mine, theirs in zip(names, reports, expected):
+                    self.assertEqual(mine, theirs, name)
+
+
 if __name__ == "__main__":
     parser = session.argparse.ArgumentParser()
     parser.add_argument("--module-page", required=True, help="the browser build's static folder")
+    parser.add_argument("--fixtures", nargs="*", default=[], help="folders of fixtures besides the photos")
     _, rest = session.parse_arguments(parser)
     unittest.main(argv=[sys.argv[0], "-v", *rest])
