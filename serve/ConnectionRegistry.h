@@ -56,7 +56,7 @@ private:
         std::string client;
         Stage stage = Stage::Busy;
         bool evicted = false;
-        std::chrono::steady_clock::time_point since;
+        std::chrono::steady_clock::time_point since{};
         std::uint64_t bodyBytes = 0;
     };
     Entry* ToEvict(std::chrono::steady_clock::time_point now);
