@@ -2,7 +2,8 @@
 # The Windows build and its tests: builds (scripts/windows/build.sh), runs the test programs under
 # wine, compares pravik-check.exe with the Linux build in ${PRAVIK_BUILD_DIR:-build}, drives the
 # window at 100 %, 150 % and 200 % (screenshots in build-windows/screenshots/), installs and removes
-# the setup program, and shows its pages in Chinese and English at 100 % and 200 %.
+# the setup program, drives the installed window from its shortcut at 100 % and 200 %, and shows the
+# setup program's pages in Chinese and English at 100 % and 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${PRAVIK_WINDOWS_BUILD_DIR:-build-windows}
@@ -20,6 +21,10 @@ for percent in 100 150 200; do
 done
 setup=$(bash scripts/windows/package.sh)
 bash tests/windows/installer.sh "$setup"
+for percent in 100 200; do
+  bash tests/windows/window-installed.sh "$setup" "$build/bin/hold-file.exe" "$percent" \
+    "$build/screenshots/installed-$percent"
+done
 for percent in 100 200; do
   bash tests/windows/setup-pages.sh "$setup" "$percent" "$build/screenshots/setup-$percent"
 done

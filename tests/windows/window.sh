@@ -20,20 +20,9 @@ trap cleanup EXIT
 trap "exit 1" INT TERM # so that a timeout still cleans up
 start_xvfb "$percent"
 source tests/windows/wine-env.sh
-mkdir -p "$out"
-rm -f "$out"/*.png
-
-# Chinese in wine's own dialogs needs a font that has it; Windows has one, a fresh wine prefix not.
-for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
-    /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
-done
-# The screen's density, which Windows tells a per-monitor aware program.
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
-
+source tests/windows/driving.sh
 work=$(mktemp -d)
 home="$WINEPREFIX/drive_c/users/张三"
-
 
 mkdir -p "$work/copy" "$work/program" "$home/图片"
 cp -r "$bin"/pravik.exe "$bin"/*.dll "$bin"/plugins "$bin"/translations "$bin"/qt.conf "$bin"/opencvRes.xml \
@@ -49,42 +38,10 @@ rm -rf "$state"
 cp tests/photos/noface_cat.jpg "$home/图片/猫.jpg"
 cp tests/photos/id_white_01.jpg "$home/图片/照片.jpg"
 
-failed=0 passed=0
-check() { # WHAT, then a command that must succeed
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
-}
-windows() { xdotool search --onlyvisible '.' 2>/dev/null | sort | tr '\n' ' ' || true; }
-# Waits until the visible windows differ from $1; false after 30 s (wine is slow on a busy machine).
-await_change() {
-  for _ in $(seq 300); do [ "$(windows)" != "$1" ] && { sleep 1; return 0; }; sleep 0.1; done
-  return 1
-}
-shot() { import -window root "$out/$1.png"; }
-click() { # X Y in the window's own layout units
-  xdotool mousemove $((left + $1 * percent / 100)) $((top + $2 * percent / 100)) click 1
-}
-type_path() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+a ctrl+v; sleep 0.5; xdotool key Return; }
-# Clicks the button at Y, waits for its file dialog, names PATH there and waits for what follows.
-through_dialog() { # Y WHAT_OPENS SHOT PATH WHAT_FOLLOWS
-  local n
-  n=$(windows)
-  click 633 "$1"
-  check "$2 appears" await_change "$n"
-  shot "$3"
-  n=$(windows)
-  type_path "$4"
-  check "$5" await_change "$n"
-}
-
 (cd "$work" && exec wine "$work/program/pravik.exe" >/dev/null 2>&1) &
 program_pid=$!
-main=$(await_window 'Pravik v')
-check "the window opens" test -n "$main"
+check "the window opens" find_main_window
 [ -n "$main" ] || exit 1
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$main")"
-left=$X top=$Y
 check "the window is ${percent} % of its layout size" test "$WIDTH" -eq $((810 * percent / 100))
 shot 1-window
 

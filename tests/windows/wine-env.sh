@@ -14,5 +14,10 @@ wineserver -k 2>/dev/null || true
 # meets a server that is just ending.
 wineserver -p 60 2>/dev/null || true
 wineboot --init >/dev/null 2>&1 || true
+# Wine links the user's Desktop, Documents, Pictures and the like to the real home: the tests' user
+# gets folders of its own, so that nothing a test opens or saves there is the home's.
+for folder in "$WINEPREFIX/drive_c/users/$(id -un)"/*; do
+  if [ -L "$folder" ]; then rm "$folder" && mkdir "$folder"; fi
+done
 # Ends the session this test started, with every program still running in it.
 stop_wine() { wineserver -k 2>/dev/null || true; }
