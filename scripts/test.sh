@@ -19,9 +19,12 @@ werror=-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}
 # carries it and the page's tests in Chromium check on the device too.
 bash scripts/wasm/build.sh "$werror"
 wasm=$(realpath "${PRAVIK_WASM_BUILD_DIR:-build-wasm}")
+# The packages are made without it: their copyright and bills of materials cover what the programs
+# link, not the libraries compiled into the module.
+bash scripts/build.sh "$werror" -DPRAVIK_PAGE_MODULE_DIR=
+bash scripts/package.sh
 bash scripts/build.sh "$werror" "-DPRAVIK_PAGE_MODULE_DIR=$wasm"
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
-bash scripts/package.sh
 bash tests/slurm/job-array.sh "${PRAVIK_BUILD_DIR:-build}" tests/photos
 bash tests/kubernetes/validate.sh
 # The module under node against the build above, and what the page downloads.
