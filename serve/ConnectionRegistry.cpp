@@ -54,7 +54,10 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(Connection* key, std::we
         evicted = gives->connection.lock();
     }
     ++m_perClient[client];
-    m_entries.emplace(key, Entry{std::move(connection), client});
+    Entry entry;
+    entry.connection = std::move(connection);
+    entry.client = client;
+    m_entries.emplace(key, std::move(entry));
     return Admission::Admitted;
 }
 
