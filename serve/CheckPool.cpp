@@ -44,20 +44,28 @@ bool CheckPool::TrySubmit(Job job)
         if (m_stopping)
             return false;
         if (m_queue.size() >= m_capacity) {
-            // The newest job of the client with the most waiting gives way, unless this client has
-            // as many, or one fewer: the two would only trade places.
+            // The newest job of the client with the most checks, waiting and running, gives way,
+            // unless this client has as many, or one fewer: the two would only trade places.
             std::unordered_map<std::string_view, std::size_t> waiting;
             for (const Job& queued : m_queue)
                 ++waiting[queued.client];
-            const auto heaviest =
-                std::max_element(waiting.begin(), waiting.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-            const auto own = waiting.find(job.client);
-            if (heaviest->second <= (own == waiting.end() ? 0 : own->second) + 1)
+            auto load = [&](std::string_view client) {
+                const auto running = m_running.find(std::string(client));
+                const auto queued = waiting.find(client);
+                return (running == m_running.end() ? 0 : running->second)
+                       + (queued == waiting.end() ? 0 : queued->second);
+            };
+            std::string_view heaviest;
+            std::size_t most = 0;
+            for (const auto& [client, count] : waiting)
+                if (const std::size_t checks = load(client); checks > most) {
+                    heaviest = client;
+                    most = checks;
+                }
+            if (most <= load(job.client) + 1)
                 return false;
-            const auto newest = std::find_if(m_queue.rbegin(), m_queue.rend(), [&](const Job& queued) {
-                return queued.client == heaviest->first;
-            });
+            const auto newest = std::find_if(m_queue.rbegin(), m_queue.rend(),
+                                             [&](const Job& queued) { return queued.client == heaviest; });
             dropped.emplace(std::move(*newest));
             m_queue.erase(std::next(newest).base());
         }

@@ -17,9 +17,9 @@ namespace pravik {
 
 // Worker threads that run checks, each with its own cascade, loaded once, and a bounded queue in
 // front of them that refuses at once when full rather than making callers wait. The queue is
-// shared fairly among clients: when it is full, the client with the most jobs waiting is the one
-// refused, even if that means dropping one of its jobs for another client's; and a free worker
-// takes the job of the client with the fewest checks running.
+// shared fairly among clients: when it is full, the client with the most checks, waiting and
+// running, is the one refused, even if that means dropping one of its jobs for another client's;
+// and a free worker takes the job of the client with the fewest checks running.
 class CheckPool {
 public:
     struct Job {

@@ -128,12 +128,13 @@ async def poster(port, deadline, stats, request, source=None, pause=0.0, key="an
 
 def flood_of(mode, port, deadline, stats, count):
     chunked = b"POST /v1/check HTTP/1.1\r\nHost: bench\r\nTransfer-Encoding: chunked\r\n\r\n1;ext="
-    candidate = poster(port, deadline, stats, post(b"/v1/check", PHOTO), pause=0.5, key="candidate")
+    def candidate():
+        return poster(port, deadline, stats, post(b"/v1/check", PHOTO), pause=0.5, key="candidate")
     if mode == "endless-chunks":
         return [trickle(port, deadline, stats, chunked, every=0) for _ in range(count or 8)]
     if mode == "slow-bodies":
         head = post(b"/v1/check", b"")[:-4] .replace(b"Content-Length: 0", b"Content-Length: 30000") + b"\r\n\r\n"
-        return [trickle(port, deadline, stats, head, f"127.0.0.{2 + n % 4}") for n in range(count or 256)] + [candidate]
+        return [trickle(port, deadline, stats, head, f"127.0.0.{2 + n % 4}") for n in range(count or 256)] + [candidate()]
     if mode == "stalled-prepares":
         head = (b"POST /v1/check?prepare=1 HTTP/1.1\r\nHost: bench\r\nContent-Type: image/jpeg\r\n"
                 b"Content-Length: 41943040\r\n\r\n")
@@ -141,7 +142,7 @@ def flood_of(mode, port, deadline, stats, count):
         return [trickle(port, deadline, stats, head, "127.0.0.2", every=5) for _ in range(count or 8)] + [prepare]
     if mode == "queue":
         return [poster(port, deadline, stats, post(b"/v1/check", PHOTO), f"127.0.0.{2 + n % 8}", key="flood")
-                for n in range(count or 64)] + [candidate]
+                for n in range(count or 64)] + [candidate()]
     if mode == "admin-bodies":
         head = b"GET /metrics HTTP/1.1\r\nHost: bench\r\nContent-Length: 1000\r\n\r\n"
         return [trickle(port, deadline, stats, head, f"127.0.0.{2 + n % 4}") for n in range(count or 16)]
