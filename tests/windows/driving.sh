@@ -4,13 +4,7 @@
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-# Chinese in wine's own dialogs needs a font that has it; Windows has one, a fresh wine prefix not.
-for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
-    /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
-done
-# The screen's density, which Windows tells a per-monitor aware program.
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
+source tests/windows/chinese-desktop.sh
 
 failed=0 passed=0
 check() { # WHAT, then a command that must succeed

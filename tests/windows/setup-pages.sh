@@ -20,12 +20,7 @@ source tests/windows/wine-env.sh
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-# The setup program's font is SimSun, which a Chinese Windows has and a fresh wine prefix not.
-for face in "宋体" "SimSun" "MS Shell Dlg" "MS Shell Dlg 2"; do
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
-    /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
-done
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
+source tests/windows/chinese-desktop.sh
 # Wine takes the user's language from the locale, which this machine may not have built.
 locales="$WINEPREFIX/../locale"
 [ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
