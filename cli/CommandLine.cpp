@@ -165,7 +165,8 @@ std::variant<CommandLine, int> ParseCommandLine(int argc, const char* const* arg
             + " random bytes, not readable by every user): marked photos whose keyed tag it verifies "
               "are accepted even with --marked recheck, and every export carries its tag; given twice, "
               "the first signs and both verify");
-    markKey->type_name("FILE")->check(rules.Takes(markKey, "a key file", NotEmpty));
+    // One file an occurrence: a photo named after it is no key.
+    markKey->type_name("FILE")->allow_extra_args(false)->check(rules.Takes(markKey, "a key file", NotEmpty));
     auto* shard = app.add_option_function<std::string>(
         "--shard", [&](const std::string& text) { options.shard = *ParseShard(text); },
         "Check only part K of N of the files (every N-th from the K-th on, K counted from 0)");

@@ -63,7 +63,8 @@ int main(int argc, char** argv)
                        + " random bytes, not readable by every user): every export carries its keyed tag, "
                          "and a marked photo whose tag verifies is accepted as such; given twice, the "
                          "first signs and both verify")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->allow_extra_args(false);
     app.add_option("--max-body", options.maxBody, "Largest request body read, in bytes")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);

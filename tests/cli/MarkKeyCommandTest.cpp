@@ -99,6 +99,12 @@ TEST_F(MarkKeyCommandTest, TheSitesOwnExportIsAcceptedAndEveryOtherMarkedPhotoRe
         EXPECT_EQ(report.value("mark", ""), c.verified ? "verified" : "");
         EXPECT_EQ(report.value("marked", false), c.verdict == std::string("background"));
     }
+
+    // The option takes one file: the names after it are photos, never a second key.
+    const test::Outcome both =
+        Check(m_dir, "--json" + m_siteKey + Quoted(exported.string()) + " " + Quoted(m_photo.string()));
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out.size(), 2u);
 }
 
 TEST_F(MarkKeyCommandTest, TheFirstKeySignsWhileTheSecondStillVerifies)
