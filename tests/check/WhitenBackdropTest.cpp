@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -82,6 +83,36 @@ cv::Mat PosterOnTheWall()
     cv::Mat poster = Photo("noface_building.jpg");
     cv::resize(poster, poster, cv::Size(56, 80), 0, 0, cv::INTER_AREA);
     poster.copyTo(photo(cv::Rect(26, 30, 56, 80)));
+    return photo;
+}
+
+// A framed portrait of someone else hung on the wall beside the candidate's head.
+cv::Mat PortraitOnTheWall()
+{
+    cv::Mat photo = Photo("id_lightgrey_bg_01.jpg");
+    cv::Mat other = Photo("id_white_02.jpg")(cv::Rect(60, 80, 240, 300));
+    cv::resize(other, other, cv::Size(76, 95), 0, 0, cv::INTER_AREA);
+    cv::Mat framed;
+    cv::copyMakeBorder(other, framed, 5, 5, 5, 5, cv::BORDER_CONSTANT, cv::Scalar(30, 45, 70));
+    framed.copyTo(photo(cv::Rect(4, 24, framed.cols, framed.rows)));
+    return photo;
+}
+
+// A grey photo against grey: the studio photo in greys, the tones from the face's to the wall's
+// pressed together, as a flat scan of a print has them.
+cv::Mat GreyFaceOnGreyWall()
+{
+    cv::Mat grey;
+    cv::cvtColor(Photo("id_lightgrey_bg_01.jpg"), grey, cv::COLOR_BGR2GRAY);
+    constexpr int kFrom = 95, kTo = 205;
+    constexpr double kPressed = 0.2;
+    cv::Mat curve(1, 256, CV_8U);
+    for (int v = 0; v < 256; ++v)
+        curve.at<unsigned char>(v) = cv::saturate_cast<unsigned char>(
+            v < kFrom ? v : kFrom + (std::min(v, kTo) - kFrom) * kPressed + std::max(0, v - kTo));
+    cv::LUT(grey, curve, grey);
+    cv::Mat photo;
+    cv::cvtColor(grey, photo, cv::COLOR_GRAY2BGR);
     return photo;
 }
 
@@ -159,6 +190,8 @@ const Case kCases[] = {
     {"a flag on a dark ground", Real("portrait_grey_bg_05.jpg"), BackdropNotPlain},
     {"a shadow on the wall", ShadowOnTheWall, BackdropNotPlain},
     {"a poster on the wall", PosterOnTheWall, SeveralFigures},
+    {"a portrait hung on the wall", PortraitOnTheWall, SecondFace},
+    {"a grey face against a grey wall", GreyFaceOnGreyWall, FaceLikeBackdrop},
     {"a head above the bottom edge", HeadAboveTheBottom, NotAtBottom},
     {"a white shirt on a white wall", Real("id_white_08.jpg"), ClothesLikeBackdrop},
     // Its white shirt stands out from the wall on too little of the bottom edge to be sure of it.
@@ -219,6 +252,20 @@ TEST_F(WhitenTable, SameBytesWhateverTheRandomGeneratorHeld)
     }
     EXPECT_EQ(encoded[0], encoded[1]);
     EXPECT_EQ(encoded[0], encoded[2]);
+}
+
+// A build without the guided filter (the Windows one) refuses every photo, and says why.
+TEST(WhitenUnavailable, ABuildWithoutTheFilterRefusesEveryPhoto)
+{
+    if (WhiteningAvailable())
+        GTEST_SKIP() << "built with OpenCV's ximgproc";
+    const auto cascade = LoadCascade(InstalledCascade());
+    ASSERT_TRUE(cascade);
+    const WhitenOutcome outcome = WhitenBackdrop(Photo("id_lightgrey_bg_01.jpg"), *cascade);
+    ASSERT_TRUE(outcome.refused);
+    EXPECT_FALSE(outcome.whitened);
+    EXPECT_EQ(WhitenRefusalName(outcome.refused->reason), "unavailable");
+    EXPECT_FALSE(WhitenRefusalMessage(outcome.refused->reason).empty());
 }
 
 } // namespace
