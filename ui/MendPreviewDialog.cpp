@@ -21,13 +21,30 @@ QImage AtOwnSize(const cv::Mat& bgr)
     return RenderPreview(bgr, QSize(bgr.cols, bgr.rows));
 }
 
-QScrollArea* Scrolled(QLabel* label)
+// A photo of the usual size shows whole at 100 %; a larger one scrolls.
+constexpr QSize kLargestUnscrolled(480, 640);
+
+QScrollArea* Scrolled(QLabel* label, QSize photo)
 {
     auto* area = new QScrollArea;
     area->setWidget(label);
     area->setAlignment(Qt::AlignCenter);
-    area->setMinimumSize(300, 400);
+    const int frame = 2 * area->frameWidth();
+    area->setMinimumSize(photo.boundedTo(kLargestUnscrolled).expandedTo(QSize(300, 400))
+                         + QSize(frame, frame));
     return area;
+}
+
+// Where the middle of the view is, as a share of what the bar scrolls over.
+double Middle(const QScrollBar* bar)
+{
+    const int whole = bar->maximum() + bar->pageStep();
+    return whole > 0 ? (bar->value() + bar->pageStep() / 2.0) / whole : 0.5;
+}
+
+void Centre(QScrollBar* bar, double middle)
+{
+    bar->setValue(qRound(middle * (bar->maximum() + bar->pageStep()) - bar->pageStep() / 2.0));
 }
 
 } // namespace
@@ -38,14 +55,16 @@ MendPreviewDialog::MendPreviewDialog(QWidget* owner, const cv::Mat& before, cons
       m_after(AtOwnSize(after)),
       m_beforeLabel(new QLabel),
       m_afterLabel(new QLabel),
+      m_beforeArea(Scrolled(m_beforeLabel, m_before.size())),
+      m_afterArea(Scrolled(m_afterLabel, m_after.size())),
       m_zoom(new QSlider(Qt::Horizontal))
 {
     setWindowTitle(QStringLiteral("提示"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("原照片")), 0, 0, Qt::AlignCenter);
     layout->addWidget(new QLabel(QStringLiteral("处理后")), 0, 1, Qt::AlignCenter);
-    QScrollArea* left = Scrolled(m_beforeLabel);
-    QScrollArea* right = Scrolled(m_afterLabel);
+    QScrollArea* left = m_beforeArea;
+    QScrollArea* right = m_afterArea;
     layout->addWidget(left, 1, 0);
     layout->addWidget(right, 1, 1);
     // One place looked at in both.
@@ -82,6 +101,9 @@ void MendPreviewDialog::SetZoomPercent(int percent)
 void MendPreviewDialog::Render()
 {
     const double scale = m_zoom->value() / 100.0;
+    // What was in the middle stays there.
+    const double x = Middle(m_beforeArea->horizontalScrollBar()),
+                 y = Middle(m_beforeArea->verticalScrollBar());
     for (auto [label, image] : {std::pair{m_beforeLabel, &m_before}, {m_afterLabel, &m_after}}) {
         const QSize size(qRound(image->width() * scale), qRound(image->height() * scale));
         QPixmap pixmap = QPixmap::fromImage(
@@ -89,6 +111,10 @@ void MendPreviewDialog::Render()
         pixmap.setDevicePixelRatio(devicePixelRatioF());
         label->setPixmap(pixmap);
         label->resize(size);
+    }
+    for (QScrollArea* area : {m_beforeArea, m_afterArea}) {
+        Centre(area->horizontalScrollBar(), x);
+        Centre(area->verticalScrollBar(), y);
     }
 }
 

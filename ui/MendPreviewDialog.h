@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class QScrollArea;
 class QSlider;
 
 namespace pravik {
@@ -28,6 +29,8 @@ private:
     QImage m_before, m_after;
     QLabel* m_beforeLabel;
     QLabel* m_afterLabel;
+    QScrollArea* m_beforeArea;
+    QScrollArea* m_afterArea;
     QSlider* m_zoom;
 };
 

@@ -54,6 +54,10 @@ function pane(caption, url, alt) {
   image.src = url;
   image.alt = alt;
   image.className = 'mend-image';
+  // The box keeps the photo's shape as it is zoomed, so that nothing below it moves.
+  image.addEventListener('load', () => {
+    box.style.aspectRatio = image.naturalWidth + ' / ' + image.naturalHeight;
+  }, { once: true });
   box.append(image);
   const text = document.createElement('figcaption');
   text.textContent = caption;
@@ -101,8 +105,15 @@ function zoomControl(boxes) {
     const zoom = ZOOMS[Number(range.value)];
     shown.textContent = zoom * 100 + '%';
     range.setAttribute('aria-valuetext', shown.textContent);
-    for (const box of boxes)
+    // What was in the middle stays there.
+    const [first] = boxes;
+    const x = (first.scrollLeft + first.clientWidth / 2) / first.scrollWidth;
+    const y = (first.scrollTop + first.clientHeight / 2) / first.scrollHeight;
+    for (const box of boxes) {
       box.style.setProperty('--zoom', zoom);
+      box.scrollLeft = x * box.scrollWidth - box.clientWidth / 2;
+      box.scrollTop = y * box.scrollHeight - box.clientHeight / 2;
+    }
   };
   range.addEventListener('input', apply);
   apply();

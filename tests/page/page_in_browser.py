@@ -158,6 +158,11 @@ class PageTest(BrowserTest):
             "return [...document.querySelectorAll('.mend-box')].map((b) => [b.scrollWidth, b.clientWidth])")
         for scroll, client in widths:
             self.assertGreater(scroll, 3 * client)
+        middle = self.driver.execute_script(
+            "const b = document.querySelector('.mend-box');"
+            "return [(b.scrollLeft + b.clientWidth / 2) / b.scrollWidth, (b.scrollTop + b.clientHeight / 2) / b.scrollHeight]")
+        for share in middle:
+            self.assertAlmostEqual(share, 0.5, delta=0.05)
         self.driver.execute_script("document.querySelector('.mend-box').scrollTo(10000, 300)")
         self.wait(lambda: self.driver.execute_script(
             "const [a, b] = document.querySelectorAll('.mend-box');"

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 namespace {
@@ -95,6 +97,27 @@ TEST(MendPreviewDialogTest, ShowsBothAtOneZoomWithUseAndCancel)
             ++shown;
         }
     EXPECT_EQ(shown, 2);
+}
+
+// A photo of the usual size is seen whole at first; zoomed, both show its middle, where the face is.
+TEST(MendPreviewDialogTest, ShowsAUsualPhotoWholeAndZoomsAboutItsMiddle)
+{
+    const cv::Mat before(480, 360, CV_8UC3, cv::Scalar(180, 180, 180)),
+        after(480, 360, CV_8UC3, cv::Scalar::all(255));
+    MendPreviewDialog dialog(nullptr, before, after);
+    dialog.show();
+    const auto areas = dialog.findChildren<QScrollArea*>();
+    ASSERT_EQ(areas.size(), 2);
+    for (const QScrollArea* area : areas) {
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    }
+    dialog.SetZoomPercent(300);
+    for (const QScrollArea* area : areas)
+        for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            ASSERT_GT(bar->maximum(), 0);
+            EXPECT_NEAR(bar->value(), bar->maximum() / 2.0, 2);
+        }
 }
 
 } // namespace
