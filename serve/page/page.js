@@ -236,7 +236,7 @@ function findWhitening() {
 async function previewMended(file, steps, panel) {
   const button = panel.querySelector('button');
   button.disabled = true;
-  panel.querySelector('.mend-view, .mend-refusal')?.remove();
+  panel.querySelectorAll('.mend-view, .mend-refusal').forEach((shown) => shown.remove());
   setStatus('正在处理 ' + (file.name || '照片') + ' …');
   let result;
   try {
