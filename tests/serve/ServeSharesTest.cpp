@@ -26,22 +26,22 @@ std::string StatusOf(const std::string& answer)
     return answer.substr(0, answer.find("\r\n"));
 }
 
-TEST(ServeSharesTest, AFullQueueRefusesTheClientWithTheMostWaiting)
+TEST(ServeSharesTest, AFullQueueRefusesTheClientWithTheMostChecks)
 {
     ServeProcess server({"--workers", "1", "--queue", "2", "--check-delay-ms", "1500"});
     const std::string photo =
         PhotoPost("/v1/check", test::ReadFile(test::TestPhotograph("id_white_01.jpg").string()));
-    // One check running and two waiting, all from one address: the queue is full.
+    // The queue full with a check of each of two addresses, one of which also has the check running.
     std::vector<std::unique_ptr<test::RawConnection>> flood;
-    for (int i = 0; i < 3; ++i) {
-        flood.push_back(std::make_unique<test::RawConnection>(server.Port(), "127.0.0.2"));
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.2"}) {
+        flood.push_back(std::make_unique<test::RawConnection>(server.Port(), from));
         flood.back()->Send(photo);
         std::this_thread::sleep_for(200ms);
     }
     test::RawConnection candidate(server.Port());
     candidate.Send(photo);
     EXPECT_EQ(StatusOf(flood.back()->ReadOne(2s)), "HTTP/1.1 503 Service Unavailable")
-        << "the flood's newest gave way";
+        << "the newest check of the address with two gave way";
     EXPECT_EQ(StatusOf(candidate.ReadOne(15s)), "HTTP/1.1 200 OK");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(StatusOf(flood[i]->ReadOne(15s)), "HTTP/1.1 200 OK") << i;
