@@ -169,6 +169,7 @@ class PageTest(BrowserTest):
             "return b.scrollLeft > 0 && Math.abs(a.scrollLeft / (a.scrollWidth - a.clientWidth)"
             " - b.scrollLeft / (b.scrollWidth - b.clientWidth)) < 0.02 && b.scrollTop > 0"))
         self.assert_accessible("the photo before and after whitening, zoomed")
+        self.screenshot("page-1280-whiten-zoomed.png")
         zoom.send_keys(Keys.HOME)
         self.screenshot("page-1280-whiten.png")
         self.assert_fits_a_phone("the photo before and after whitening on a phone", "page-360-whiten.png")
