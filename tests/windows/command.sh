@@ -95,7 +95,6 @@ chmod 000 "$work/锁住"
 as_user() { unshare --user --map-user=4242 --map-group=4242 "$@"; }
 if as_user true 2>/dev/null; then
   stop_wine
-  wineserver -w 2>/dev/null || true
   run() {
     status=0
     (cd "$work" && as_user sh -c 'wine "$0" "$@"; status=$?; wineserver -k; wineserver -w; exit $status' \

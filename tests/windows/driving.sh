@@ -21,7 +21,8 @@ shot() { import -window root "$out/$1.png"; }
 click() { # X Y
   xdotool mousemove $((left + $1 * percent / 100)) $((top + $2 * percent / 100)) click 1
 }
-type_path() { printf '%s' "$1" | xclip -selection clipboard; xdotool key ctrl+a ctrl+v; sleep 0.5; xdotool key Return; }
+# xclip stays behind to serve the clipboard, and would report the X server's end on the test's output.
+type_path() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; xdotool key ctrl+a ctrl+v; sleep 0.5; xdotool key Return; }
 # Clicks the button at Y, waits for its file dialog, names PATH there and waits for what follows.
 through_dialog() { # Y WHAT_OPENS SHOT PATH WHAT_FOLLOWS
   local n

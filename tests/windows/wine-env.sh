@@ -19,5 +19,5 @@ wineboot --init >/dev/null 2>&1 || true
 for folder in "$WINEPREFIX/drive_c/users/$(id -un)"/*; do
   if [ -L "$folder" ]; then rm "$folder" && mkdir "$folder"; fi
 done
-# Ends the session this test started, with every program still running in it.
-stop_wine() { wineserver -k 2>/dev/null || true; }
+# Ends the session this test started, with every program still running in it, and waits for its end.
+stop_wine() { wineserver -k 2>/dev/null && wineserver -w 2>/dev/null || true; }
