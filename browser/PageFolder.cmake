@@ -1,25 +1,30 @@
 # cmake -DBUILD=build-wasm -DPAGE_SOURCES="file;..." -P PageFolder.cmake
 # Lays out build-wasm/page/, the page as a static folder that any web server can host: the page's
 # own files, the module's API and glue, and the .wasm under a name that carries the hash of its
-# content, which pravik-files.json gives, so that a cache never serves an old module.
+# content, which pravik-files.json gives, so that a cache never serves an old module. Nothing else
+# stays in it (an old module, a file the page no longer has), since the page downloads it all.
 set(page ${BUILD}/page)
 file(MAKE_DIRECTORY ${page})
+set(keep)
 foreach(source IN LISTS PAGE_SOURCES)
   get_filename_component(name ${source} NAME)
   file(COPY_FILE ${source} ${page}/${name} ONLY_IF_DIFFERENT)
+  list(APPEND keep ${page}/${name})
 endforeach()
 foreach(name pravik.mjs pravik-module.mjs)
   file(COPY_FILE ${BUILD}/${name} ${page}/${name} ONLY_IF_DIFFERENT)
+  list(APPEND keep ${page}/${name})
 endforeach()
 file(SHA256 ${BUILD}/pravik-module.wasm hash)
 string(SUBSTRING ${hash} 0 16 hash)
 set(wasm pravik-module.${hash}.wasm)
-file(GLOB old ${page}/pravik-module.*.wasm)
-list(REMOVE_ITEM old ${page}/${wasm})
-if(old)
-  file(REMOVE ${old})
-endif()
 file(COPY_FILE ${BUILD}/pravik-module.wasm ${page}/${wasm} ONLY_IF_DIFFERENT)
 file(WRITE ${page}/pravik-files.json.new "{\"pravik-module.wasm\": \"${wasm}\"}\n")
 file(COPY_FILE ${page}/pravik-files.json.new ${page}/pravik-files.json ONLY_IF_DIFFERENT)
 file(REMOVE ${page}/pravik-files.json.new)
+list(APPEND keep ${page}/${wasm} ${page}/pravik-files.json)
+file(GLOB present ${page}/*)
+list(REMOVE_ITEM present ${keep})
+if(present)
+  file(REMOVE_RECURSE ${present})
+endif()
