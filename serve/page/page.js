@@ -332,15 +332,24 @@ function sizeVerdictHere(file) {
   };
 }
 
+// Says where this photo went: a page checking here uploads one only to whiten it.
+function showWhere(uploaded) {
+  const where = byId('where');
+  where.textContent = uploaded ? WHERE.uploaded : WHERE[checker.where];
+  where.classList.toggle('uploaded', uploaded);
+}
+
 // The module cannot whiten: a white backdrop is always the service's.
 async function runCheck(file, steps) {
-  if (checker.where === 'device' && !steps.whiten)
+  if (checker.where === 'device' && !steps.whiten) {
+    showWhere(false);
     return checker.check(file, steps);
+  }
   const here = steps.prepare ? null : sizeVerdictHere(file);
   if (here)
     return here;
   const result = await checkOnServer(file, { ...steps, onProgress: showProgress });
-  byId('where').textContent = WHERE.uploaded;
+  showWhere(true);
   return result;
 }
 
@@ -438,7 +447,7 @@ async function start() {
     checker = { where: 'service' };
   // A page checking here may stand on a site with no service behind it: the module states the rules.
   rules = checker.where === 'device' ? checker.rules : readRules(await rulesOfServer());
-  byId('where').textContent = WHERE[checker.where];
+  showWhere(false);
   document.documentElement.dataset.checker = checker.where;
   showRules();
 }

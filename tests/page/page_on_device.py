@@ -118,6 +118,10 @@ class DeviceTest(BrowserTest):
             self.assertEqual(self.text("where"), "已上传到报名网站的服务器检测")
             self.assert_accessible("whitening beside the service")
             self.screenshot("device-1280-whiten-beside-service.png")
+            # The next photo is checked here again, and the page says so.
+            self.choose(PASSING)
+            self.assertEqual(self.text("where"), "本机检测，照片不会上传")
+            self.assertEqual(self.posts(), [])
         finally:
             serve.stop()
 
