@@ -101,7 +101,7 @@ for _ in 1 2 3 4 5; do
   read -r connections pause < <(awk -v c="$connections" -v t="$trial" -v p="$pause" -v r="$rate" 'BEGIN {
     latency = 1000 * c / t - p; if (latency < 1) latency = 1
     if (2000 * c / r < latency) c = int(latency * r / 2000) + 1
-    p = 2000 * c / r - latency; printf "%d %d\n", c, p > 0 ? p : 0 }')
+    p = 2000 * c / r - latency; printf "%d %d\n", c, (p > 0 ? p : 0) }')
 done
 half=$(load "$connections" "$seconds" "$pause")
 half_share=$(ratio "$(field rate "$half")" "$rate")
