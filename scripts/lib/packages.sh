@@ -37,11 +37,11 @@ packages_tests=(
   wrk lua5.1
 )
 
-# The candidates' page in headless Chromium; the browser's module, built with Debian's emscripten
-# (brotli measures what a server sends of it).
+# The candidates' page in headless Chromium; the browser's module, built with Debian's emscripten,
+# its glue minified by terser (brotli measures what a server sends of it).
 packages_browser=(
   chromium chromium-driver python3-selenium
-  emscripten
+  emscripten terser
   brotli
 )
 
