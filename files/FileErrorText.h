@@ -8,9 +8,11 @@ namespace pravik {
 // The file error reports name the file in place of "%1".
 inline std::string FileErrorText(std::string_view pattern, const std::string& path)
 {
-    std::string text(pattern);
-    text.replace(text.find("%1"), 2, path);
-    return text;
+    const std::size_t at = pattern.find("%1");
+    if (at == std::string_view::npos)
+        return std::string(pattern);
+    std::string text(pattern.substr(0, at));
+    return text.append(path).append(pattern.substr(at + 2));
 }
 
 } // namespace pravik

@@ -195,10 +195,10 @@ NextStep RequestHandler::Submit(std::function<Answer(cv::CascadeClassifier*)> jo
     // The work guard keeps an I/O context that has nothing else to do running for the answer. The
     // session goes with the answer, so that the worker holds nothing of it once done.
     auto answerWith = [executor = sink.executor, work = boost::asio::make_work_guard(sink.executor),
-                       deliver = sink.deliver](Answer answer, bool close) mutable {
+                       deliver = sink.deliver](Answer answer, bool closeAfter) mutable {
         boost::asio::post(executor,
-                          [deliver = std::move(deliver), close, answer = std::move(answer)]() mutable {
-                              deliver(std::move(answer), close);
+                          [deliver = std::move(deliver), closeAfter, answer = std::move(answer)]() mutable {
+                              deliver(std::move(answer), closeAfter);
                           });
         work.reset();
     };

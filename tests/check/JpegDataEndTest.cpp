@@ -243,9 +243,9 @@ TEST(JpegDecode, OrientsAsOpenCvDoes)
 
 INSTANTIATE_TEST_SUITE_P(Cuts, JpegDataEndTest,
                          testing::Combine(testing::ValuesIn(kVariants), testing::ValuesIn(kCuts)),
-                         [](const testing::TestParamInfo<std::tuple<Variant, Cut>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_"
-                                    + std::get<1>(info.param).name;
+                         [](const testing::TestParamInfo<std::tuple<Variant, Cut>>& test) {
+                             return std::string(std::get<0>(test.param).name) + "_"
+                                    + std::get<1>(test.param).name;
                          });
 
 // The photo without its end marker checks exactly as the whole photo: the same verdict, face,

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhotographCase{"portrait_official_obama_bg_02.jpg", Verdict::Background},
         PhotographCase{"edge_toolarge_file_01.jpg", Verdict::Size},
         PhotographCase{"edge_toosmall_pixels_01.jpg", Verdict::MinSize}),
-    [](const testing::TestParamInfo<PhotographCase>& info) {
-        std::string name = info.param.file;
+    [](const testing::TestParamInfo<PhotographCase>& test) {
+        std::string name = test.param.file;
         name = name.substr(0, name.find('.'));
         return name;
     });

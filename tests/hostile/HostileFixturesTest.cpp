@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"tiff_rows_per_strip_2771273_marked.tif", Verdict::Load, {300, 400, 1, 300 * 2771273ull}},
         // JPEG strips would hide their scans: no size is read.
         HostileCase{"tiff_jpeg_compressed.tif", Verdict::Load, {}}),
-    [](const testing::TestParamInfo<HostileCase>& info) {
-        std::string name = std::filesystem::path(info.param.file).stem().string();
+    [](const testing::TestParamInfo<HostileCase>& test) {
+        std::string name = std::filesystem::path(test.param.file).stem().string();
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
