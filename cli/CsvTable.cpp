@@ -9,7 +9,7 @@ namespace pravik {
 namespace {
 
 // New columns go at the end, so that a script that reads them by position keeps working.
-constexpr std::array<std::string_view, 36> kColumns = {
+constexpr std::array<std::string_view, 37> kColumns = {
     "file",
     "verdict",
     "message",
@@ -46,6 +46,7 @@ constexpr std::array<std::string_view, 36> kColumns = {
     "prepared/height",
     "prepared/quality",
     "prepared_file",
+    "mark",
 };
 
 std::string Quoted(const std::string& field)

@@ -30,6 +30,7 @@ TEST(CsvTableTest, FlattensNestedFieldsQuotesWhereNeededAndLeavesUnreachedFields
                  {"height", 605},
                  {"quality", 91}}},
                {"prepared_file", "out/d.jpg"}});
+    table.Add({{"file", "e.jpg"}, {"verdict", "pass-mark"}, {"mark", "verified"}});
 
     EXPECT_EQ(
         table.Text(),
@@ -38,11 +39,12 @@ TEST(CsvTableTest, FlattensNestedFieldsQuotesWhereNeededAndLeavesUnreachedFields
         "framed_y,framed_width,framed_height,whitened_changed_share,whiten_refused_reason,whitened_file,"
         "details,"
         "marked,prepared_original_bytes,prepared_original_width,prepared_original_height,prepared_bytes,"
-        "prepared_width,prepared_height,prepared_quality,prepared_file\r\n"
-        "\"a,\"\"b\"\".jpg\",pass,,100,,,,41.5,1,2,3,4,,,,,,,,,,,,,,,,,,,,,,,,\r\n"
+        "prepared_width,prepared_height,prepared_quality,prepared_file,mark\r\n"
+        "\"a,\"\"b\"\".jpg\",pass,,100,,,,41.5,1,2,3,4,,,,,,,,,,,,,,,,,,,,,,,,,\r\n"
         "c.jpg,size,照片文件大小不符合要求，不能大于30K！,,,,,,,,,,,,,,,,,,,,,,,,文件大小：40000 "
-        "字节,true,,,,,,,,\r\n"
-        "d.jpg,pass,,,,,,,,,,,,,,,,,,,,,,,,,,,2595476,3024,4032,31069,454,605,91,out/d.jpg\r\n");
+        "字节,true,,,,,,,,,\r\n"
+        "d.jpg,pass,,,,,,,,,,,,,,,,,,,,,,,,,,,2595476,3024,4032,31069,454,605,91,out/d.jpg,\r\n"
+        "e.jpg,pass-mark,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,verified\r\n");
 }
 
 } // namespace
