@@ -17,7 +17,8 @@ ConnectionRegistry::ConnectionRegistry(std::size_t maxConnections, std::size_t m
 {
 }
 
-ConnectionRegistry::Entry* ConnectionRegistry::ToEvict(std::chrono::steady_clock::time_point now)
+ConnectionRegistry::Entry* ConnectionRegistry::ToEvict(std::chrono::steady_clock::time_point now,
+                                                       std::size_t held)
 {
     Entry* oldest = nullptr;
     Entry* slowest = nullptr;
@@ -28,7 +29,7 @@ ConnectionRegistry::Entry* ConnectionRegistry::ToEvict(std::chrono::steady_clock
         if (entry.stage == Stage::InHeaders && (!oldest || entry.since < oldest->since))
             oldest = &entry;
         const std::chrono::duration<double> sending = now - entry.since;
-        if (entry.stage != Stage::InBody || sending < kBodyGrace)
+        if (entry.stage != Stage::InBody || sending < kBodyGrace || m_perClient.at(entry.client) <= held + 1)
             continue;
         if (const double rate = static_cast<double>(entry.bodyBytes) / sending.count(); rate < slowestRate) {
             slowest = &entry;
@@ -43,10 +44,12 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(Connection* key, std::we
                                                         std::shared_ptr<Connection>& evicted)
 {
     std::lock_guard lock(m_mutex);
-    if (auto known = m_perClient.find(client); known != m_perClient.end() && known->second >= m_maxPerClient)
+    const auto known = m_perClient.find(client);
+    const std::size_t held = known == m_perClient.end() ? 0 : known->second;
+    if (held >= m_maxPerClient)
         return Admission::OverClientCapacity;
     if (m_entries.size() - m_evicted >= m_maxConnections) {
-        Entry* gives = ToEvict(std::chrono::steady_clock::now());
+        Entry* gives = ToEvict(std::chrono::steady_clock::now(), held);
         if (!gives)
             return Admission::OverCapacity;
         gives->evicted = true;

@@ -24,7 +24,9 @@ public:
 // The open connections of one listening address, within its caps: so many in all and so many from
 // one client. At the cap, the connection that has waited longest in its headers (a slow sender, or
 // an idle one between requests) gives way to the new one; when none is in its headers, the one
-// sending its body the slowest, below the rate a body must keep up.
+// sending its body the slowest, below the rate a body must keep up, of a client that holds more
+// connections than the newcomer's (so that evicted senders coming back do not evict each other
+// in turn, leaving none old enough to give way when someone else comes).
 class ConnectionRegistry {
 public:
     // `minBodyRate`: bytes a second; a body slower than that may be evicted at the cap.
@@ -59,7 +61,8 @@ private:
         std::chrono::steady_clock::time_point since{};
         std::uint64_t bodyBytes = 0;
     };
-    Entry* ToEvict(std::chrono::steady_clock::time_point now);
+    // `held`: how many connections the newcomer's client has.
+    Entry* ToEvict(std::chrono::steady_clock::time_point now, std::size_t held);
 
     const std::size_t m_maxConnections;
     const std::size_t m_maxPerClient;

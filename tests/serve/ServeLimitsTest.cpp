@@ -161,7 +161,11 @@ TEST_F(ServeLimitsTest, AtTheCapABodyBelowTheMinimumRateMakesRoom)
     keepingUp.Send(head + std::string(1000, 'a')); // 1000 bytes in 1.5 s keep above 100 a second
     std::this_thread::sleep_for(1500ms);
 
-    test::RawConnection third(server.Port());
+    // The senders' own client would only trade one slow body for another: senders evicted and
+    // back again would evict each other in turn.
+    test::RawConnection same(server.Port());
+    EXPECT_TRUE(same.ClosedByPeer(2s));
+    test::RawConnection third(server.Port(), "127.0.0.2");
     EXPECT_TRUE(Answers(third));
     EXPECT_TRUE(trickling.ClosedByPeer(2s));
     EXPECT_FALSE(keepingUp.ClosedByPeer(100ms));
