@@ -3,7 +3,8 @@
 # materials (the image's names the image by its id), with their SHA-256 sums in SHA256SUMS: both
 # Debian packages (checked as scripts/package.sh checks them), the Windows setup program, the
 # container image as an OCI archive (scripts/container.sh), and CHANGELOG.md. Refuses a tree with
-# uncommitted changes, whose artefacts would not be the commit's.
+# uncommitted changes, whose artefacts would not be the commit's. What the builds and their checks
+# say goes to stderr, so that a failing check is seen with its reason; stdout is SHA256SUMS.
 #
 #   scripts/release.sh [--no-image]
 set -euo pipefail
@@ -21,10 +22,10 @@ rm -rf "$out"
 mkdir -p "$out"
 
 build=${PRAVIK_BUILD_DIR:-build}
-bash scripts/package.sh >/dev/null
+bash scripts/package.sh >&2
 cp "$build/pravik-tools_${version}_amd64.deb"{,.cdx.json} "$build/pravik_${version}_amd64.deb"{,.cdx.json} "$out/"
 
-bash scripts/windows/build.sh >/dev/null
+bash scripts/windows/build.sh >&2
 setup=$(bash scripts/windows/package.sh)
 cp "$setup" "$setup.cdx.json" "$out/"
 
