@@ -1,14 +1,29 @@
 # cmake -DBUILD=build-wasm -DPAGE_SOURCES="file;..." -P PageFolder.cmake
 # Lays out build-wasm/page/, the page as a static folder that any web server can host: the page's
-# own files, the module's API and glue, and the .wasm under a name that carries the hash of its
-# content, which pravik-files.json gives, so that a cache never serves an old module. Nothing else
-# stays in it (an old module, a file the page no longer has), since the page downloads it all.
+# own files (saying that no service stands behind it), the module's API and glue, and the .wasm
+# under a name that carries the hash of its content, which pravik-files.json gives, so that a cache
+# never serves an old module. Nothing else stays in it (an old module, a file the page no longer
+# has), since the page downloads it all.
 set(page ${BUILD}/page)
 file(MAKE_DIRECTORY ${page})
 set(keep)
 foreach(source IN LISTS PAGE_SOURCES)
   get_filename_component(name ${source} NAME)
-  file(COPY_FILE ${source} ${page}/${name} ONLY_IF_DIFFERENT)
+  if(name STREQUAL "index.html")
+    # No service stands behind a static folder until its site puts one there and says so.
+    file(READ ${source} html)
+    set(here "<meta name=\"pravik-service\" content=\"here\">")
+    string(FIND "${html}" "${here}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${source} no longer says whether a service stands behind the page")
+    endif()
+    string(REPLACE "${here}" "<meta name=\"pravik-service\" content=\"none\">" html "${html}")
+    file(WRITE ${page}/${name}.new "${html}")
+    file(COPY_FILE ${page}/${name}.new ${page}/${name} ONLY_IF_DIFFERENT)
+    file(REMOVE ${page}/${name}.new)
+  else()
+    file(COPY_FILE ${source} ${page}/${name} ONLY_IF_DIFFERENT)
+  endif()
   list(APPEND keep ${page}/${name})
 endforeach()
 foreach(name pravik.mjs pravik-module.mjs)

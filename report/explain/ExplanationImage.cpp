@@ -46,10 +46,10 @@ public:
     Drawing(const CheckResult& result, const cv::Mat& visits)
         : m_result(result),
           m_visits(visits),
-          m_layout(LayoutExplanation(result.photo.size())),
-          m_canvas(m_layout.canvas, CV_8UC3, kBackdrop),
           m_painter(TextPainter::Borrow()),
-          m_text(*m_painter)
+          m_text(*m_painter),
+          m_layout(LayoutExplanation(result.photo.size(), m_text.DrawsChinese())),
+          m_canvas(m_layout.canvas, CV_8UC3, kBackdrop)
     {
     }
 
@@ -67,7 +67,8 @@ public:
             DrawWidthRuler(*m_result.face);
             DrawHeightRuler(*m_result.face);
         }
-        DrawText(explanation, fileName);
+        if (!m_layout.text.empty())
+            DrawText(explanation, fileName);
         return m_canvas;
     }
 
@@ -152,8 +153,10 @@ private:
     // Text on a white box, readable over any photo.
     void Label(cv::Mat& target, const std::string& text, cv::Point at, int size, const cv::Scalar& colour)
     {
-        cv::rectangle(target, at - cv::Point(3, 3), at + cv::Point(m_text.Width(text, size) + 3, size + 5),
-                      kWhite, cv::FILLED);
+        const int width = m_text.Width(text, size);
+        if (width == 0)
+            return; // an empty white box would only hide the photo
+        cv::rectangle(target, at - cv::Point(3, 3), at + cv::Point(width + 3, size + 5), kWhite, cv::FILLED);
         m_text.Draw(target, text, at, size, colour);
     }
 
@@ -205,7 +208,7 @@ private:
         cv::Point at = m_layout.text.tl() + cv::Point(kPad, 0);
         m_text.Draw(m_canvas, fileName, at, kLabelSize, kInk);
         at.y += kLineSpacing - 4;
-        if (!m_result.message.text.empty() && m_text.DrawsChinese()) {
+        if (!m_result.message.text.empty()) {
             m_text.Draw(m_canvas, m_result.message.text, at, kMessageSize, kRejectBanner);
             at.y += kLineSpacing + 4;
         }
@@ -234,10 +237,10 @@ private:
 
     const CheckResult& m_result;
     const cv::Mat& m_visits;
-    ExplanationLayout m_layout;
-    cv::Mat m_canvas;
     TextPainter::Lease m_painter;
     TextPainter& m_text;
+    ExplanationLayout m_layout;
+    cv::Mat m_canvas;
 };
 
 } // namespace
@@ -248,7 +251,7 @@ cv::Point ExplanationLayout::ToCanvas(cv::Point2d photoPoint) const
             photo.y + static_cast<int>(std::lround(photoPoint.y * scale))};
 }
 
-ExplanationLayout LayoutExplanation(cv::Size photo)
+ExplanationLayout LayoutExplanation(cv::Size photo, bool withText)
 {
     ExplanationLayout layout;
     cv::Size shown = kPlaceholderSize;
@@ -261,10 +264,10 @@ ExplanationLayout LayoutExplanation(cv::Size photo)
     layout.photo = {kPad, kBannerHeight + kPad + kGap, shown.width, shown.height};
     layout.heightRuler = {layout.photo.br().x + kGap, layout.photo.y, kRulerSize, shown.height};
     layout.widthRuler = {layout.photo.x, layout.photo.br().y + kGap, shown.width, kRulerSize};
-    const int width = std::max(kMinCanvasWidth, layout.heightRuler.br().x + kPad);
+    const int width = std::max(withText ? kMinCanvasWidth : 0, layout.heightRuler.br().x + kPad);
     layout.banner = {0, 0, width, kBannerHeight};
-    layout.text = {0, layout.widthRuler.br().y + kGap, width, kTextHeight};
-    layout.canvas = {width, layout.text.br().y + kPad};
+    layout.text = {0, layout.widthRuler.br().y + kGap, width, withText ? kTextHeight : 0};
+    layout.canvas = {width, (withText ? layout.text.br().y : layout.widthRuler.br().y) + kPad};
     return layout;
 }
 

@@ -10,7 +10,7 @@ namespace pravik {
 
 // Where the parts of an explanation image lie: a banner with the verdict, the photo scaled to a
 // readable size, a ruler for the face height to its right and one for the face width below it,
-// then the message and the figures.
+// then, where there is a font for them, the message and the figures.
 struct ExplanationLayout {
     double scale = 1.0; // photo pixels to canvas pixels
     cv::Rect banner;
@@ -25,8 +25,10 @@ struct ExplanationLayout {
     int ToCanvasY(double photoY) const { return ToCanvas({0, photoY}).y; }
 };
 
-// `photo` is the loaded photo's size, or empty for a file that did not load.
-ExplanationLayout LayoutExplanation(cv::Size photo);
+// `photo` is the loaded photo's size, or empty for a file that did not load. Without text (no
+// font to word it in, as in the browser, where the page words it) the canvas ends below the
+// width ruler and is no wider than the photo and its rulers.
+ExplanationLayout LayoutExplanation(cv::Size photo, bool withText);
 
 // Colours (BGR) of the marks, solid unless said otherwise.
 inline const cv::Scalar kCountedColour{40, 200, 40}; // blended into the counted pixels

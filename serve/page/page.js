@@ -108,6 +108,10 @@ function showExplanation(blob, report) {
   link.rel = 'noopener';
   link.append(image(url, '检测说明图：' + (report.message || '照片符合全部规则，紫色框为裁剪范围'), 'explanation-image'));
   byId('explanation-box').replaceChildren(link);
+  // The legend names only the marks this drawing has.
+  const drawn = { background: report.background_share != null, face: !!report.face, crop: !!report.crop };
+  for (const entry of byId('explanation').querySelectorAll('.legend li'))
+    entry.hidden = !drawn[entry.dataset.mark];
   byId('explanation').hidden = false;
 }
 
@@ -221,11 +225,14 @@ function showOffers(result, file, steps) {
 }
 
 // Whether a service is there to whiten a backdrop: the one that checks, or, for a page checking
-// here, one behind the same site, asked once and only when a backdrop needs it.
+// here, one behind the same site, asked once and only when a backdrop needs it. A page the site
+// says stands alone does not ask, since the answer would be an error in the console.
 const whitening = { service: false, asked: null };
 function findWhitening() {
   if (checker.where === 'service')
     whitening.service = true;
+  else if (document.querySelector('meta[name="pravik-service"]')?.content === 'none')
+    whitening.asked ??= Promise.resolve();
   else
     whitening.asked ??= rulesOfServer().then((json) => { whitening.service = json !== null; });
   return whitening.asked;

@@ -3,6 +3,7 @@
 #include "check/FaceRules.h"
 #include "check/MeasureBackground.h"
 #include "check/PhotoRules.h"
+#include "report/explain/TextPainter.h"
 #include "tests/check/TestFiles.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -38,7 +39,7 @@ Explained Explain(const fs::path& file)
     e.result = RunCheckSequence(file, options);
     if (e.result.backgroundShare)
         MeasureBackground(e.result.photo, &e.visits);
-    e.layout = LayoutExplanation(e.result.photo.size());
+    e.layout = LayoutExplanation(e.result.photo.size(), TextPainter::Borrow()->DrawsChinese());
     e.image = DrawExplanation(e.result, e.visits, file.filename().string());
     return e;
 }
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(ExplanationImageTest, LayoutScalesThePhotoToAReadableSizeAndFitsEverythingOnTheCanvas)
 {
-    const ExplanationLayout layout = LayoutExplanation({360, 480});
+    const ExplanationLayout layout = LayoutExplanation({360, 480}, true);
     EXPECT_DOUBLE_EQ(layout.scale, 640.0 / 480);
     EXPECT_EQ(layout.photo.size(), cv::Size(480, 640));
     const cv::Rect canvas({0, 0}, layout.canvas);
@@ -72,9 +73,15 @@ TEST_F(ExplanationImageTest, LayoutScalesThePhotoToAReadableSizeAndFitsEverythin
     EXPECT_TRUE((layout.photo & layout.widthRuler).empty());
     EXPECT_TRUE((layout.photo & layout.heightRuler).empty());
 
-    const ExplanationLayout wide = LayoutExplanation({2000, 500});
+    const ExplanationLayout wide = LayoutExplanation({2000, 500}, true);
     EXPECT_EQ(wide.photo.width, 560);
     EXPECT_EQ(wide.photo.height, 140);
+
+    // Without words the canvas holds no empty band for them, below or beside the rulers.
+    const ExplanationLayout bare = LayoutExplanation({360, 480}, false);
+    EXPECT_EQ(bare.photo, layout.photo);
+    EXPECT_TRUE(bare.text.empty());
+    EXPECT_EQ(bare.canvas, cv::Size(bare.heightRuler.br().x, bare.widthRuler.br().y) + cv::Size(16, 16));
 }
 
 TEST_F(ExplanationImageTest, PassShowsFaceCropAndRulersWhereTheFiguresSay)

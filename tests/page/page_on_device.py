@@ -34,10 +34,12 @@ class DeviceTest(BrowserTest):
 
     def assert_nothing_sent(self):
         """No request carried a body or went to another origin; the object URLs the page shows
-        its pictures by are no requests."""
-        carried = [r for r in self.requests()
+        its pictures by are no requests. Returns the requests it looked at."""
+        sent = self.requests()
+        carried = [r for r in sent
                    if not r[1].startswith("blob:") and (r[0] != "GET" or r[2] or not r[1].startswith(self.site.origin))]
         self.assertEqual(carried, [])
+        return sent
 
     def test_a_pass_is_checked_here_and_downloads_the_export(self):
         self.assertEqual(self.text("where"), "本机检测，照片不会上传")
@@ -100,7 +102,8 @@ class DeviceTest(BrowserTest):
         self.wait(lambda: self.shown("whiten-offer"))
         self.assertIn("需要报名网站的检测服务", self.text("whiten-offer"))
         self.assertEqual(self.driver.find_elements(By.ID, "whiten"), [])
-        self.assert_nothing_sent()
+        # The folder says it stands alone, so the page does not ask for a service and log its 404.
+        self.assertEqual([url for _, url, _ in self.assert_nothing_sent() if "/v1/" in url], [])
         self.assert_accessible("whitening without a service")
 
     def test_beside_the_service_the_page_uploads_for_whitening_only_when_asked(self):
