@@ -10,7 +10,7 @@ namespace pravik {
 // pages to them. Shares are whole percent throughout.
 
 // Bytes; a photo file, exported ones included, must be shorter.
-inline constexpr std::size_t kPhotoFileSizeLimit = 31 * 1024;
+inline constexpr std::size_t kPhotoFileSizeLimit = std::size_t{31} * 1024;
 // The limit in KiB as the sign-up's messages state it ("不能大于30K"): less than the real one.
 inline constexpr int kStatedFileSizeKiB = 30;
 

@@ -9,12 +9,12 @@
 namespace pravik {
 
 // What a photo to be prepared may be: phones and cameras write 1 to 10 MB and 12 to 50 megapixels.
-inline constexpr std::size_t kMaxPrepareBytes = 40 * 1024 * 1024;
+inline constexpr std::size_t kMaxPrepareBytes = std::size_t{40} * 1024 * 1024;
 inline constexpr std::uint64_t kMaxPreparePixels = 100'000'000;
 
 // libjpeg keeps every coefficient of a JPEG of several scans, 2 bytes a sample whatever the output
 // scale: bounded by what a three-component photo at today's decode bound takes.
-inline constexpr std::uint64_t kMaxCoefficientBufferBytes = 8'000'000 * 3 * 2;
+inline constexpr std::uint64_t kMaxCoefficientBufferBytes = std::uint64_t{8'000'000} * 3 * 2;
 
 // The short side that a reduced decode keeps at least, where the scale allows: more than that of
 // any real photo that fits the size rule at quality 90 (about 500 for a plain portrait), so that

@@ -31,8 +31,9 @@ struct BatchOptions {
     Shard shard; // only these files are checked; output names stay those of the whole list
 };
 
-// What the batch tells about one photo once its check and its outputs are done.
-struct PhotoReport {
+// What the batch tells about one photo once its check and its outputs are done. Its moves may throw
+// as nlohmann's ordered JSON's do.
+struct PhotoReport { // NOLINT(bugprone-exception-escape)
     Verdict verdict = Verdict::Open;
     nlohmann::ordered_json json;     // the JSON report, with the paths of the outputs written
     std::string line;                // the text line

@@ -13,8 +13,8 @@
 #include "files/StandardStreams.h"
 #include "report/JsonLine.h"
 
-#include <cstring>
 #include <iostream>
+#include <system_error>
 
 namespace {
 
@@ -79,7 +79,7 @@ int RunCheckCommand(int argc, char** argv)
             *command.csvFile, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
         if (!outcome.ok) {
             Say("--csv " + pravik::PathText(*command.csvFile)
-                + ": not written: " + std::strerror(outcome.error));
+                + ": not written: " + std::generic_category().message(outcome.error));
             ok = false;
         }
     }

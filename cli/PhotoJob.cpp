@@ -7,7 +7,7 @@
 #include "report/ExportWriter.h"
 #include "report/explain/ExplanationPng.h"
 
-#include <cstring>
+#include <system_error>
 
 namespace pravik {
 
@@ -16,7 +16,8 @@ namespace {
 std::string WriteError(const std::filesystem::path& file, const char* what,
                        const std::filesystem::path& target, int error)
 {
-    std::string text = PathText(file) + ": " + what + " " + PathText(target) + ": " + std::strerror(error);
+    std::string text =
+        PathText(file) + ": " + what + " " + PathText(target) + ": " + std::generic_category().message(error);
     if (error == EEXIST)
         text += " (--force replaces it)";
     return text;

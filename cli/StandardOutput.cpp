@@ -3,8 +3,8 @@
 #include "files/StandardStreams.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <system_error>
 
 namespace pravik {
 
@@ -14,7 +14,8 @@ void StandardOutput::Write(std::string_view text)
         return;
     m_error = WriteStandardOutput({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
     if (m_error)
-        std::fprintf(stderr, "pravik-check: standard output: %s\n", std::strerror(m_error));
+        std::fprintf(stderr, "pravik-check: standard output: %s\n",
+                     std::generic_category().message(m_error).c_str());
 }
 
 void StandardOutput::Line(std::string_view text)

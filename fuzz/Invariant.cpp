@@ -45,7 +45,7 @@ void Require(bool holds, const char* invariant)
 // a glibc 2.19 header and scans the wild range it reads there; its tracer dies during libFuzzer's
 // leak check between two inputs, which ends in "deadly signal" with an empty input and no report.
 // Left unintercepted, those blocks are scanned as the heap they are. ASAN_OPTIONS still override.
-extern "C" const char* __asan_default_options()
+extern "C" const char* __asan_default_options() // NOLINT(bugprone-reserved-identifier): ASan's name
 {
     return "intercept_tls_get_addr=0";
 }

@@ -66,7 +66,7 @@ std::vector<unsigned char> Encode(const Kind& kind, int width, int height, int q
     }
     // A bright left half and a dark right one, with a ramp down the rows, so that turning the photo
     // shows, and a fine texture that no quality setting smooths away.
-    std::vector<unsigned char> row(width * info.input_components);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * info.input_components);
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < info.input_components; ++c)

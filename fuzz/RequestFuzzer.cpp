@@ -58,7 +58,7 @@ struct Harness {
     {
         options.workers = 1;
         options.queue = 8;
-        options.maxBody = 64 * 1024;
+        options.maxBody = std::size_t{64} * 1024;
         options.allowOrigins = {"https://site.example"};
         options.cascadePath = GetProgramDirectory() + kCascadeFileName;
         options.inspectPhoto = [this](std::string_view photo) {

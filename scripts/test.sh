@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test: the format and layer checks; the build, its tests,
 # the Debian packages, the Slurm job array and the Kubernetes manifests; the same tests under
-# clang's AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail) and each fuzzer from its seed
-# corpus; the browser's module under node and on the page in Chromium, and the page's download
-# against its budget; then the Windows build under wine.
+# clang's AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail), clang-tidy over what changed
+# and each fuzzer from its seed corpus; the browser's module under node and on the page in Chromium,
+# and the page's download against its budget; then the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,6 +41,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:inter
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
+# clang-tidy over what the last commit (or PRAVIK_TIDY_BASE's) changed, as clang compiles it.
+PRAVIK_BUILD_DIR=$asan bash scripts/tidy.sh "${PRAVIK_TIDY_BASE:-HEAD~1}"
 
 bash fuzz/run.sh "$asan" "${PRAVIK_FUZZ_SECONDS:-60}"
 

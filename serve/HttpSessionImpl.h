@@ -17,7 +17,7 @@ namespace pravik {
 
 namespace session {
 
-inline constexpr std::size_t kHeaderLimit = 16 * 1024;
+inline constexpr std::size_t kHeaderLimit = std::size_t{16} * 1024;
 // A chunk's size line, its extensions and the trailer must fit in the read buffer, whose size is
 // bounded too, so that a line that never ends is refused instead of held.
 inline constexpr std::size_t kReadBufferLimit = 2 * kHeaderLimit;

@@ -6,7 +6,7 @@
 
 namespace pravik {
 
-inline constexpr std::size_t kMiB = 1024 * 1024;
+inline constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 // Bodies to prepare, held whole up to --max-prepare-body: a few a worker, and no more of one client
 // than a page sends at once (a photo's check and its explanation).
@@ -23,7 +23,7 @@ inline constexpr std::size_t kHeldBytesClientShare = 4;
 // one connection's buffers, its parser and a raw photo's bytes.
 inline constexpr std::size_t kProcessMemory = 64 * kMiB;
 inline constexpr std::size_t kWorkerMemory = 80 * kMiB;
-inline constexpr std::size_t kConnectionMemory = 96 * 1024;
+inline constexpr std::size_t kConnectionMemory = std::size_t{96} * 1024;
 
 // Probes and a scraper need a few connections; a flood of them must not grow, nor one client take
 // them all.

@@ -45,6 +45,6 @@ HeaderDecision JudgeHeader(const FramedHeader& request, const ServeOptions& opti
 Answer SizeVerdict(Route route, std::uint64_t length, AnswerParts parts);
 
 // The longest request target served; a longer one is 414.
-inline constexpr std::size_t kMaxTargetLength = 8 * 1024;
+inline constexpr std::size_t kMaxTargetLength = std::size_t{8} * 1024;
 
 } // namespace pravik

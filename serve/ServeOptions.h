@@ -27,7 +27,7 @@ struct ServeOptions {
     MarkedPhotos marked = MarkedPhotos::Recheck;
     // A site's keys (--mark-key): its own exports carry a tag they verify, and are taken back as such.
     std::shared_ptr<const MarkSigner> markKeys;
-    std::size_t maxBody = 1024 * 1024;
+    std::size_t maxBody = std::size_t{1024} * 1024;
     std::size_t maxPrepareBody = kMaxPrepareBytes; // for a photo sent with ?prepare=1
     std::size_t maxConnections = 256;
     std::size_t maxClientConnections = 64; // from one client address
@@ -37,7 +37,7 @@ struct ServeOptions {
     std::chrono::milliseconds bodyTimeout{30'000};
     // A body's deadline grows by a second for so many bytes of it: a phone's photo on a slow uplink
     // gets the time it needs, a trickle does not.
-    std::size_t minBodyRate = 32 * 1024;
+    std::size_t minBodyRate = std::size_t{32} * 1024;
     std::chrono::milliseconds drainTimeout{25'000};
     std::vector<std::string> allowOrigins; // that may read the answers from a page of theirs
     std::filesystem::path cascadePath;

@@ -24,7 +24,8 @@ std::chrono::milliseconds Milliseconds(double seconds)
 
 } // namespace
 
-int main(int argc, char** argv)
+// What escapes here ends the service, as a failed start should, with the library's message.
+int main(int argc, char** argv) // NOLINT(bugprone-exception-escape)
 {
     CLI::App app{"Checks portrait photos against the registration photo rules, as an HTTP service: "
                  "POST /v1/check, /v1/export and /v1/explain; GET / (a page for candidates), "

@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kStateFolderName = "pravik";
 
+// The window asks once, from its own thread, and no thread of ours changes the environment or the
+// user database.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 std::filesystem::path HomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -34,6 +37,7 @@ std::filesystem::path UserStateFolder()
         return {};
     return home / ".local" / "state" / kStateFolderName;
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 bool PrepareWorkingFolder(const WorkingFileLocation& location)
 {

@@ -27,7 +27,7 @@ packages_window=(
 packages_tests=(
   git ca-certificates procps xz-utils file time curl
   python3 python3-jsonschema
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   xvfb xauth xdotool
   dpkg-dev fakeroot lintian desktop-file-utils appstream
   debootstrap systemd-container
