@@ -150,7 +150,10 @@ function showPassed(blob, file) {
 
 function showChosen(file) {
   const url = urlFor(file);
-  byId('thumbnail').replaceChildren(image(url, '所选照片', 'thumbnail-image'));
+  const thumbnail = image(url, '所选照片', 'thumbnail-image');
+  // A file the browser cannot show would stand as a broken picture beside its name.
+  thumbnail.addEventListener('error', () => { thumbnail.hidden = true; });
+  byId('thumbnail').replaceChildren(thumbnail);
   byId('photo-name').textContent = file.name || '照片';
 }
 
@@ -375,7 +378,9 @@ function stepsDone(report) {
 async function showResult(file, result, steps) {
   const report = result.report;
   showReport(report);
-  if (result.explanation)
+  // Drawn here, without words, a file that did not load is an empty panel: the verdict says it all.
+  const wordless = checker.where === 'device' && !steps.whiten && report.width == null;
+  if (result.explanation && !wordless)
     showExplanation(result.explanation, report);
   if (result.exported)
     showPassed(result.exported, file);

@@ -59,8 +59,23 @@ class DeviceTest(BrowserTest):
         self.assertEqual(self.text("message"), expected["message"])
         self.assertEqual(self.text("details"), expected["details"])
         self.assertFalse(self.shown("passed"))
+        # The drawing's legend names the marks it has: no face was found, so no face marks.
+        legend = [li.get_attribute("data-mark")
+                  for li in self.driver.find_elements(By.CSS_SELECTOR, ".legend li") if li.is_displayed()]
+        self.assertEqual(legend, ["background", "background"])
         self.assert_nothing_sent()
         self.assert_accessible("a rejection on the device")
+
+    def test_a_file_that_is_no_photo_is_said_in_words_alone(self):
+        """Drawn here, its explanation would be an empty panel, and its thumbnail a broken picture."""
+        path = os.path.join(self.folder, "not_a_photo.jpg")
+        with open(path, "wb") as f:
+            f.write(b"\xff\xd8\xff\xe0" + b"no photo follows " * 64)
+        self.choose(path)
+        self.assertEqual(self.text("message"), "无法加载照片，该文件可能已经损坏或不是正确的照片文件！")
+        self.wait(lambda: not self.driver.find_element(By.CSS_SELECTOR, "#thumbnail img").is_displayed())
+        self.assertFalse(self.shown("explanation"))
+        self.assert_nothing_sent()
 
     def test_a_phone_photo_is_prepared_here_and_no_request_carries_it(self):
         large = phone_photo(self.folder)
