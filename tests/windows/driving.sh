@@ -13,8 +13,9 @@ check() { # WHAT, then a command that must succeed
 }
 windows() { xdotool search --onlyvisible '.' 2>/dev/null | sort | tr '\n' ' ' || true; }
 # Waits until the visible windows differ from $1; false after 30 s (wine is slow on a busy machine).
-await_change() {
-  for _ in $(seq 300); do [ "$(windows)" != "$1" ] && { sleep 1; return 0; }; sleep 0.1; done
+await_change() { wait_for_change 30 "$1"; }
+wait_for_change() { # SECONDS WINDOWS
+  for _ in $(seq $(($1 * 10))); do [ "$(windows)" != "$2" ] && { sleep 1; return 0; }; sleep 0.1; done
   return 1
 }
 shot() { import -window root "$out/$1.png"; }

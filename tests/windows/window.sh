@@ -80,8 +80,17 @@ check "the box of the export closes" await_change "$n"
 check "the export is written under its Chinese name, beside the photo" test -s "$home/图片/报名照片.jpg"
 check "the export passes by its mark" sh -c "wine '$bin/pravik-check.exe' 'C:\\users\\张三\\图片\\报名照片.jpg' 2>/dev/null | grep -q pass-mark"
 
-n=$(windows); click 633 506
-check "leaving with the exit button ends the program" await_change "$n"
+# A click that lands while a busy wine still repaints the window after the box is lost; one more
+# cannot raise a second question, so it is repeated until the program's window goes.
+leave() {
+  local n
+  for _ in 1 2 3; do
+    n=$(windows); click 633 506
+    wait_for_change 10 "$n" && return 0
+  done
+  return 1
+}
+check "leaving with the exit button ends the program" leave
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 check "no question once the photo is saved" sh -c "! kill -0 $program_pid 2>/dev/null"
 program_pid=""
