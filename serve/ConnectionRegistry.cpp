@@ -57,10 +57,7 @@ ConnectionRegistry::Admission ConnectionRegistry::Admit(Connection* key, std::we
         evicted = gives->connection.lock();
     }
     ++m_perClient[client];
-    Entry entry;
-    entry.connection = std::move(connection);
-    entry.client = client;
-    m_entries.emplace(key, std::move(entry));
+    m_entries.emplace(key, Entry{std::move(connection), client});
     return Admission::Admitted;
 }
 
