@@ -1,6 +1,7 @@
 // Validates CycloneDX 1.5 JSON documents (the releases' bills of materials) against the schema that
 // @cyclonedx/cyclonedx-library ships, strictly, and parses every licence expression in them against
-// SPDX's licence list. Exits 1 naming each document that fails.
+// SPDX's licence list. Exits 1 naming each document that fails; only a document that passes both is
+// said to be valid.
 import { readFileSync } from 'node:fs';
 import { Spec, Validation } from '@cyclonedx/cyclonedx-library';
 import parseSpdx from 'spdx-expression-parse';
@@ -16,18 +17,20 @@ for (const file of process.argv.slice(2)) {
     continue;
   }
   const document = JSON.parse(text);
-  const components = [document.metadata?.component, ...(document.components ?? [])].filter(Boolean);
-  for (const component of components) {
+  const components = document.components ?? [];
+  let expressionsValid = true;
+  for (const component of [document.metadata?.component, ...components].filter(Boolean)) {
     for (const licence of component.licenses ?? []) {
       if (licence.expression === undefined) continue;
       try {
         parseSpdx(licence.expression);
       } catch (error) {
         console.error(`${file}: ${component.name}: "${licence.expression}" is no SPDX expression (${error.message})`);
-        failed = true;
+        expressionsValid = false;
       }
     }
   }
-  console.log(`${file}: valid CycloneDX 1.5, ${components.length - 1} components`);
+  if (expressionsValid) console.log(`${file}: valid CycloneDX 1.5, ${components.length} components`);
+  else failed = true;
 }
 process.exit(failed ? 1 : 0);
