@@ -7,11 +7,11 @@
 #   tests/readme/fresh-root.sh [REPOSITORY [COMMIT]]   default: this repository, its HEAD
 #
 # The bootstrapped root is kept as a tarball in ~/.cache/pravik, so that a second run starts from
-# it. The root made for the packages' fresh systems
-# (tests/package/fresh-install.sh) and a packed Windows library cache (scripts/windows/deps.sh
-# --pack), where this machine has them, are lent to the run, so that it does not make them again:
-# what it tests is the install steps. What apt downloads is kept for the next run. Logs and a screenshot of the window go to
-# $PRAVIK_FRESH_ROOT_LOGS (default build/fresh-root). Needs root (mounts, chroot).
+# it. The root made for the packages' fresh systems (tests/package/fresh-install.sh) and the packed
+# Windows and browser library caches (scripts/windows/deps.sh and scripts/wasm/deps.sh --pack),
+# where this machine has them, are lent to the run, so that it does not make them again: what it
+# tests is the install steps. What apt downloads is kept for the next run. Logs and a screenshot of
+# the window go to $PRAVIK_FRESH_ROOT_LOGS (default build/fresh-root). Needs root (mounts, chroot).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 repository=$(realpath "${1:-$here}")
@@ -61,19 +61,23 @@ mkdir -p "$root/usr/local/share/ca-certificates"
 cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/" 2>/dev/null || true
 echo "root ready in $(($(date +%s) - started)) s"
 
-# Lent: the packages' fresh-system root and a packed Windows library cache (made here once).
+# Lent: the packages' fresh-system root, and the packed Windows and browser library caches (packed
+# here once), which deps.sh inside unpacks when their key is its own.
 lend=()
 [ -d "$cache/bookworm-minbase" ] && lend+=("$cache/bookworm-minbase")
-windows_key=$(bash "$here/scripts/windows/deps.sh" --key)
-windows_pack=$cache/windows-$windows_key.tar.xz
-if [ ! -f "$windows_pack" ] && [ -f "$cache/windows-$windows_key/.complete" ]; then
-  bash "$here/scripts/windows/deps.sh" --pack "$windows_pack.new" && mv "$windows_pack.new" "$windows_pack"
-fi
-windows_deps=""
-if [ -f "$windows_pack" ]; then
-  mkdir -p "$root/var/cache/pravik-lent"
-  windows_deps=/var/cache/pravik-lent/$(basename "$windows_pack")
-fi
+packs=() packs_env=""
+mkdir -p "$root/var/cache/pravik-lent"
+for platform in windows wasm; do
+  key=$(bash "$here/scripts/$platform/deps.sh" --key 2>/dev/null) || continue
+  pack=$cache/$platform-$key.tar.xz
+  if [ ! -f "$pack" ] && [ -f "$cache/$platform-$key/.complete" ]; then
+    bash "$here/scripts/$platform/deps.sh" --pack "$pack.new" && mv "$pack.new" "$pack"
+  fi
+  if [ -f "$pack" ]; then
+    packs+=("$pack")
+    packs_env+="PRAVIK_${platform^^}_DEPS=/var/cache/pravik-lent/$(basename "$pack") "
+  fi
+done
 
 cat >"$root/root/readme-commands.sh" <<SCRIPT
 set -euo pipefail
@@ -101,7 +105,7 @@ done
 echo "== scripts/test.sh"
 unset DISPLAY
 start=\$(date +%s)
-${windows_deps:+PRAVIK_WINDOWS_DEPS=$windows_deps} scripts/test.sh >/var/log/test.log 2>&1 ||
+${packs_env}scripts/test.sh >/var/log/test.log 2>&1 ||
   { status=\$?; tail -n 60 /var/log/test.log; echo "scripts/test.sh failed (\$status) after \$((\$(date +%s) - start)) s"; exit 1; }
 echo "scripts/test.sh: passed in \$((\$(date +%s) - start)) s"
 SCRIPT
@@ -111,8 +115,10 @@ echo "X server $DISPLAY; logs in $logs"
 # A namespace of mounts and processes of its own: no mount outlives it, and no process it started.
 unshare --mount --pid --fork --kill-child=SIGKILL bash -c '
   set -e
-  root=$1 repository=$2 archives=$3 windows_pack=$4 windows_deps=$5
-  shift 5
+  root=$1 repository=$2 archives=$3 count=$4
+  shift 4
+  packs=("${@:1:count}")
+  shift "$count"
   mount --make-rprivate /
   # A mount point of its own: the tests inside unshare mounts, which needs / to be one.
   mount --bind "$root" "$root"
@@ -124,16 +130,17 @@ unshare --mount --pid --fork --kill-child=SIGKILL bash -c '
   mount --bind "$archives" "$root/var/cache/apt/archives"
   mkdir -p "$root/root/.cache/pravik/bookworm-apt-archives"
   mount --bind "$archives" "$root/root/.cache/pravik/bookworm-apt-archives"
-  if [ -n "$windows_deps" ]; then
-    touch "$root$windows_deps" && mount --bind -o ro "$windows_pack" "$root$windows_deps"
-  fi
+  for pack in "${packs[@]}"; do
+    lent=$root/var/cache/pravik-lent/$(basename "$pack")
+    touch "$lent" && mount --bind -o ro "$pack" "$lent"
+  done
   for lent in "$@"; do
     mkdir -p "$root/root/.cache/pravik/$(basename "$lent")"
     mount --bind -o ro "$lent" "$root/root/.cache/pravik/$(basename "$lent")"
   done
   exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt DISPLAY="$DISPLAY" bash /root/readme-commands.sh
-' fresh-root "$root" "$repository" "$archives" "$windows_pack" "$windows_deps" "${lend[@]}" \
+' fresh-root "$root" "$repository" "$archives" "${#packs[@]}" "${packs[@]}" "${lend[@]}" \
   >"$logs/fresh-root.log" 2>&1 &
 namespace_pid=$!
 
