@@ -6,6 +6,7 @@
 # setup program's pages in Chinese and English at 100 % and 200 %.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 build=${PRAVIK_WINDOWS_BUILD_DIR:-build-windows}
 linux=${PRAVIK_BUILD_DIR:-build}
 

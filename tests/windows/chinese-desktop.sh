@@ -17,8 +17,8 @@ CONF
 export FONTCONFIG_FILE=$fonts/fonts.conf
 # SimSun (宋体) is the setup program's font and the window's buttons'; MS Shell Dlg wine's dialogs'.
 for face in "宋体" "SimSun" "MS Shell Dlg" "MS Shell Dlg 2"; do
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" \
-    /t REG_SZ /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
+  set_registry 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' "$face" REG_SZ \
+    "WenQuanYi Zen Hei"
 done
 # The screen's density, which Windows tells a per-monitor aware program.
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null 2>&1
+set_registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD $((96 * percent / 100))

@@ -6,11 +6,12 @@
 set -euo pipefail
 exe=$(realpath "$1")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/wine-env.sh
 drive="$WINEPREFIX/drive_c"
 work="$drive/pravik-command"
 rm -rf "$work"
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"; stop_wine' EXIT
+trap 'chmod -R u+rwx "$work" 2>/dev/null || true; rm -rf "$work"; stop_wine' EXIT
 mkdir -p "$work"
 out=$(mktemp)
 err=$(mktemp)

@@ -5,6 +5,7 @@
 set -euo pipefail
 exe=$(realpath "$1") runs=${2:-100}
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/wine-env.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_wine' EXIT

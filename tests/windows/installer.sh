@@ -9,6 +9,7 @@
 set -euo pipefail
 setup=$(realpath "$1")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/xvfb.sh
 # What wine's menu builder writes in the real home, and wine's own default prefix.
 home_state() {
@@ -26,7 +27,6 @@ cleanup() {
   [ -n "$installed" ] && rm -rf "$installed"
 }
 trap cleanup EXIT
-trap "exit 1" INT TERM # so that a timeout still cleans up
 start_xvfb 100
 home_before=$(home_state)
 source tests/windows/wine-env.sh

@@ -13,6 +13,7 @@ for program in "$1" "$2"; do
 done
 linux=$(realpath "$1") windows=$(realpath "$2")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/wine-env.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_wine' EXIT

@@ -6,6 +6,7 @@
 set -euo pipefail
 setup=$(realpath "$1") percent=$2 out=$(realpath -m "$3")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/xvfb.sh
 setup_pid=""
 cleanup() {
@@ -14,7 +15,6 @@ cleanup() {
   stop_xvfb
 }
 trap cleanup EXIT
-trap "exit 1" INT TERM
 start_xvfb "$percent"
 source tests/windows/wine-env.sh
 mkdir -p "$out"
@@ -23,7 +23,13 @@ rm -f "$out"/*.png
 source tests/windows/chinese-desktop.sh
 # Wine takes the user's language from the locale, which this machine may not have built.
 locales="$WINEPREFIX/../locale"
-[ -d "$locales/zh_CN.UTF-8" ] || { mkdir -p "$locales" && localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8"; }
+# Made under another name first, so that a run cut short leaves none that the next would take.
+if [ ! -d "$locales/zh_CN.UTF-8" ]; then
+  rm -rf "$locales/zh_CN.UTF-8.new"
+  mkdir -p "$locales"
+  localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8.new"
+  mv "$locales/zh_CN.UTF-8.new" "$locales/zh_CN.UTF-8"
+fi
 
 installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Pravik"
 rm -rf "$installed"

@@ -5,6 +5,7 @@
 set -euo pipefail
 exe=$(realpath "$1")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/wine-env.sh
 home="$WINEPREFIX/drive_c/users/张三"
 rm -rf "$home"

@@ -7,6 +7,7 @@
 set -euo pipefail
 setup=$(realpath "$1") hold=$(realpath "$2") percent=$3 out=$(realpath -m "$4")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/xvfb.sh
 installed=""
 cleanup() {
@@ -15,7 +16,6 @@ cleanup() {
   [ -n "$installed" ] && rm -rf "$installed"
 }
 trap cleanup EXIT
-trap "exit 1" INT TERM # so that a timeout still cleans up
 start_xvfb "$percent"
 source tests/windows/wine-env.sh
 source tests/windows/driving.sh

@@ -7,6 +7,7 @@
 set -euo pipefail
 bin=$(realpath "$1") percent=$2 out=$(realpath -m "$3")
 cd "$(dirname "$0")/../.."
+source tests/windows/fail-loudly.sh
 source tests/windows/xvfb.sh
 work="" home="" program_pid=""
 cleanup() {
@@ -17,7 +18,6 @@ cleanup() {
   rm -rf "$work" "$home"
 }
 trap cleanup EXIT
-trap "exit 1" INT TERM # so that a timeout still cleans up
 start_xvfb "$percent"
 source tests/windows/wine-env.sh
 source tests/windows/driving.sh
