@@ -4,13 +4,20 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace pravik {
 
 using FolderId = FileIdentity;
 
-// Nothing when `folder` is not a folder (or a link to one) that can be opened.
-std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder);
+// Nothing when `folder` is not a folder (or a link to one) that can be opened; then `error` says why.
+std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder, std::error_code& error);
+
+inline std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    return IdentifyFolder(folder, ignored);
+}
 
 // Whether `path` names a folder (or a link to one), whether or not it can be opened or read.
 bool IsFolder(const std::filesystem::path& path);

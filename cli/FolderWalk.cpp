@@ -20,19 +20,16 @@ public:
 
     void Walk(const fs::path& folder)
     {
-        const std::optional<FolderId> id = IdentifyFolder(folder);
-        if (!id) {
-            m_result.errors.push_back(PathText(folder) + ": cannot read folder");
-            return;
-        }
+        std::error_code error;
+        const std::optional<FolderId> id = IdentifyFolder(folder, error);
+        if (!id)
+            return Unreadable(folder, error);
         if (!m_seen.insert(*id).second)
             return;
 
         std::vector<FolderEntry> entries;
-        if (const std::error_code error = ListFolder(folder, entries)) {
-            m_result.errors.push_back(PathText(folder) + ": cannot read folder (" + error.message() + ")");
-            return;
-        }
+        if ((error = ListFolder(folder, entries)))
+            return Unreadable(folder, error);
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.name < b.name; });
 
@@ -45,6 +42,11 @@ public:
     }
 
 private:
+    void Unreadable(const fs::path& folder, const std::error_code& error)
+    {
+        m_result.errors.push_back(PathText(folder) + ": cannot read folder (" + error.message() + ")");
+    }
+
     WalkResult& m_result;
     std::set<FolderId> m_seen;
 };

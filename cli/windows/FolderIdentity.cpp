@@ -1,6 +1,7 @@
 #include "cli/FolderIdentity.h"
 
 #include "files/windows/ExtendedPath.h"
+#include "files/windows/WindowsError.h"
 
 #include <windows.h>
 
@@ -20,16 +21,24 @@ HANDLE OpenForQuery(const std::filesystem::path& path)
 
 } // namespace
 
-std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder)
+std::optional<FolderId> IdentifyFolder(const std::filesystem::path& folder, std::error_code& error)
 {
     HANDLE handle = OpenForQuery(folder);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = std::error_code(LastErrno(), std::generic_category());
         return std::nullopt;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(handle, &info);
+    if (!known)
+        error = std::error_code(LastErrno(), std::generic_category());
     ::CloseHandle(handle);
-    if (!known || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!known)
         return std::nullopt;
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return std::nullopt;
+    }
     return FolderId{info.dwVolumeSerialNumber,
                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }

@@ -1,6 +1,7 @@
 #include "cli/FolderListing.h"
 
 #include "files/windows/ExtendedPath.h"
+#include "files/windows/WindowsError.h"
 
 #include <windows.h>
 
@@ -16,7 +17,7 @@ std::error_code ListFolder(const std::filesystem::path& folder, std::vector<Fold
         const DWORD error = ::GetLastError();
         return error == ERROR_FILE_NOT_FOUND
                    ? std::error_code()
-                   : std::error_code(static_cast<int>(error), std::system_category());
+                   : std::error_code(ErrnoFromWindowsError(error), std::generic_category());
     }
     do {
         const std::wstring name = found.cFileName;
@@ -25,8 +26,9 @@ std::error_code ListFolder(const std::filesystem::path& folder, std::vector<Fold
     } while (::FindNextFileW(search, &found));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? std::error_code()
-                                        : std::error_code(static_cast<int>(error), std::system_category());
+    return error == ERROR_NO_MORE_FILES
+               ? std::error_code()
+               : std::error_code(ErrnoFromWindowsError(error), std::generic_category());
 }
 
 } // namespace pravik

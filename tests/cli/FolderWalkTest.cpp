@@ -1,5 +1,6 @@
 #include "cli/FolderWalk.h"
 #include "cli/OutputNames.h"
+#include "files/PathText.h"
 #include "tests/check/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(FolderWalkTest, UnreadableFolderIsReportedAndTheWalkGoesOn)
     fs::permissions(dir / "locked", fs::perms::owner_all);
 
     ASSERT_EQ(walk.errors.size(), 1u);
-    EXPECT_NE(walk.errors[0].find("locked"), std::string::npos);
+    EXPECT_EQ(walk.errors[0], PathText(dir / "locked") + ": cannot read folder (Permission denied)");
     EXPECT_EQ(Relative(walk.files, dir.path()), (std::vector<std::string>{"open/b.jpg"}));
 }
 #endif

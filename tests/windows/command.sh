@@ -103,11 +103,11 @@ if as_user true 2>/dev/null; then
   }
   run --json 'C:\pravik-command\锁住'
   expect "a named folder that cannot be read is reported" \
-    grep -qx 'pravik-check: C:\\pravik-command\\锁住: cannot read folder.*' "$err"
+    grep -qx 'pravik-check: C:\\pravik-command\\锁住: cannot read folder (Permission denied)' "$err"
   expect "... is no photo, and fails the run" test "$(lines)" -eq 0 -a "$status" -eq 1
   run --json 'C:\pravik-command'
   expect "a folder in a walk that cannot be read is reported" \
-    grep -qx 'pravik-check: C:\\pravik-command\\锁住: cannot read folder.*' "$err"
+    grep -qx 'pravik-check: C:\\pravik-command\\锁住: cannot read folder (Permission denied)' "$err"
   expect "... and the walk goes on" \
     grep -q '"file":"C:\\\\pravik-command\\\\可读\\\\李四.jpg","verdict":"pass"' "$out"
   expect "... and the run fails" test "$status" -eq 1
