@@ -43,8 +43,10 @@ struct PhotoReport { // NOLINT(bugprone-exception-escape)
 using ReportSink = std::function<void(std::size_t index, PhotoReport&& report)>;
 
 // Checks the files of the shard on worker threads, each with its own cascade, and hands the
-// reports to `sink` on the calling thread strictly in input order, numbered within the shard. OpenCV's own
-// threading is switched off so that its threads do not multiply with the workers.
+// reports to `sink` strictly in input order, numbered within the shard, one call at a time, on
+// whichever worker finished the next report. What the sink throws stops the batch and is thrown
+// again here. OpenCV's own threading is switched off so that its threads do not multiply with the
+// workers.
 void RunBatch(const std::vector<std::filesystem::path>& files, const BatchOptions& options,
               const ReportSink& sink);
 

@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
+#include <stdexcept>
 
 namespace pravik {
 namespace {
@@ -20,11 +22,15 @@ struct Delivered {
     PhotoReport report;
 };
 
+// The sink runs on the workers: a second call while one is under way would race on `delivered`.
 std::vector<Delivered> RunAll(const std::vector<fs::path>& files, const BatchOptions& options)
 {
     std::vector<Delivered> delivered;
+    std::atomic<bool> inSink{false};
     RunBatch(files, options, [&](std::size_t i, PhotoReport&& report) {
+        EXPECT_FALSE(inSink.exchange(true)) << "two reports handed on at once";
         delivered.push_back({i, std::move(report)});
+        inSink = false;
     });
     return delivered;
 }
@@ -68,6 +74,23 @@ TEST(BatchRunnerTest, ReportsComeInInputOrderWhateverOrderTheChecksFinish)
     }
     EXPECT_EQ(parallel[0].report.verdict, Verdict::Pass);
     EXPECT_EQ(parallel[1].report.verdict, Verdict::Size);
+}
+
+TEST(BatchRunnerTest, WhatTheSinkThrowsStopsTheBatchAndReachesTheCaller)
+{
+    const std::vector<fs::path> files(200, test::TestPhotograph("edge_toolarge_file_01.jpg"));
+    BatchOptions options;
+    options.cascadePath = test::InstalledCascade();
+    options.jobs = 8;
+    std::size_t handed = 0;
+    EXPECT_THROW(RunBatch(files, options,
+                          [&](std::size_t i, PhotoReport&&) {
+                              ++handed;
+                              if (i == 3)
+                                  throw std::runtime_error("stdout is gone");
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(handed, 4u);
 }
 
 TEST(BatchRunnerTest, BadFilesGetTheirVerdictsAndTheBatchGoesOn)
