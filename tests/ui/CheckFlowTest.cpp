@@ -179,6 +179,22 @@ TEST_F(CheckFlowTest, RejectionAfterAPassKeepsTheFlag)
     EXPECT_TRUE(m_dlg->Photo().empty()); // the load failed
 }
 
+// A file that cannot be opened changes only the window: the passed photo stays loaded, and its
+// working file and the exit question stay too.
+TEST_F(CheckFlowTest, AFileThatCannotBeOpenedAfterAPassLosesNothing)
+{
+    Open(Photograph("id_white_01.jpg"));
+    const Bytes passed = ReadBytes(WorkingFile());
+    const cv::Mat loaded = m_dlg->Photo().clone();
+
+    Open(m_userDir / "missing.jpg");
+    ExpectRejected(MessageBoxKind::Application, "无法打开该文件！");
+    EXPECT_TRUE(g_bUnsavedPassed);
+    EXPECT_EQ(ReadBytes(WorkingFile()), passed);
+    ASSERT_EQ(m_dlg->Photo().size(), loaded.size());
+    EXPECT_EQ(cv::norm(m_dlg->Photo(), loaded, cv::NORM_INF), 0.0);
+}
+
 TEST_F(CheckFlowTest, CancellingTheOpenDialogChangesNothing)
 {
     m_prompts.openAnswers = {std::nullopt};
