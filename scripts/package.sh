@@ -10,10 +10,10 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 build=${PRAVIK_BUILD_DIR:-build}
 
-rm -f "$build"/pravik_*.deb "$build"/pravik-tools_*.deb
-# CPack dates every file of the packages SOURCE_DATE_EPOCH, the commit's time.
+# The bills of materials are dated as the packages are, SOURCE_DATE_EPOCH: the commit's time.
 source scripts/lib/source-date.sh
-(cd "$build" && cpack -G DEB)
+source scripts/lib/debs.sh
+make_debs "$build"
 tools_debs=("$build"/pravik-tools_*.deb)
 desktop_debs=("$build"/pravik_*.deb)
 tools_deb=${tools_debs[0]}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test: the format and layer checks; the build, its tests,
-# the Debian packages, the Slurm job array and the Kubernetes manifests; the same tests under
+# the Debian packages (and the same bytes again from a copy of the tree elsewhere), the Slurm job
+# array and the Kubernetes manifests; the same tests under
 # clang's AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail), clang-tidy over what changed
 # and each fuzzer from its seed corpus; the browser's module under node and on the page in Chromium,
 # and the page's download against its budget; then the Windows build under wine.
@@ -23,6 +24,7 @@ wasm=$(realpath "${PRAVIK_WASM_BUILD_DIR:-build-wasm}")
 # link, not the libraries compiled into the module.
 bash scripts/build.sh "$werror" -DPRAVIK_PAGE_MODULE_DIR=
 bash scripts/package.sh
+bash tests/release/debs-again.sh "${PRAVIK_BUILD_DIR:-build}" "$werror" -DPRAVIK_PAGE_MODULE_DIR=
 bash scripts/build.sh "$werror" "-DPRAVIK_PAGE_MODULE_DIR=$wasm"
 ctest --test-dir "${PRAVIK_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash tests/slurm/job-array.sh "${PRAVIK_BUILD_DIR:-build}" tests/photos

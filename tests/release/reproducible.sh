@@ -17,13 +17,15 @@ kept=$(mktemp -d)
 trap 'rm -rf "$kept"' EXIT
 source scripts/lib/source-date.sh
 source scripts/lib/compiler-cache.sh
+source scripts/lib/debs.sh
+source tests/release/same-bytes.sh
 
 build_all() {
   rm -rf "$linux" "$windows"
   cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_BUILD_TESTS=OFF -DPRAVIK_BUILD_BENCH=OFF \
     "${compiler_cache[@]}" "$@" >/dev/null
   cmake --build "$linux" -j "${PRAVIK_JOBS:-$(nproc)}" >/dev/null
-  (cd "$linux" && cpack -G DEB >/dev/null)
+  make_debs "$linux" >/dev/null
   PRAVIK_WINDOWS_BUILD_DIR=$windows bash scripts/windows/build.sh -DPRAVIK_BUILD_TESTS=OFF "$@" >/dev/null
   PRAVIK_WINDOWS_BUILD_DIR=$windows bash scripts/windows/package.sh >/dev/null
 }
@@ -40,14 +42,6 @@ fi
 
 failed=0
 while read -r artefact; do
-  if cmp -s "$artefact" "$kept/$(basename "$artefact")"; then
-    echo "same bytes: $(basename "$artefact") ($(sha256sum <"$artefact" | cut -c1-16))"
-  else
-    echo "reproducible.sh: $(basename "$artefact") differs between two builds of the same commit:" >&2
-    if command -v diffoscope >/dev/null; then
-      diffoscope "$kept/$(basename "$artefact")" "$artefact" | head -n 80 >&2 || true
-    fi
-    failed=1
-  fi
+  same_bytes "$kept/$(basename "$artefact")" "$artefact" || failed=1
 done < <(artefacts)
 exit $failed
