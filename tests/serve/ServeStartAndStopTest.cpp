@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -62,9 +63,22 @@ std::size_t LoggedAnswers(const std::string& log, const std::string& route)
 TEST(ServeStopTest, ADrainUnderSteadyLoadAnswersEveryRequestItReadAndExitsZero)
 {
     const std::string photo = test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
-    for (int run = 0; run < 50; ++run) {
+    constexpr int kRuns = 50;
+    // Each run's server starts while the run before drains: under the sanitizers fifty starts one
+    // after the other took most of the test's time limit on two cores.
+    const auto start = [] {
+        return std::async(std::launch::async, [] {
+            return std::make_unique<test::ServeProcess>(
+                std::vector<std::string>{"--workers", "2", "--drain-timeout", "10"});
+        });
+    };
+    auto next = start();
+    for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        test::ServeProcess server({"--workers", "2", "--drain-timeout", "10"});
+        const std::unique_ptr<test::ServeProcess> started = next.get();
+        test::ServeProcess& server = *started;
+        if (run + 1 < kRuns)
+            next = start();
         std::atomic<bool> stop{false};
         std::atomic<std::size_t> checks{0}, probes{0};
         std::vector<std::thread> clients;
@@ -84,10 +98,12 @@ TEST(ServeStopTest, ADrainUnderSteadyLoadAnswersEveryRequestItReadAndExitsZero)
                 }
             });
             clients.emplace_back([&] {
+                // A refused connection (an empty reply) means the acceptor is closed for good.
                 while (!stop) {
                     const auto reply = test::Get(server.Port(), "/healthz");
-                    if (reply.body() == "ok\n") // a refused connection gives an empty reply
-                        ++probes;
+                    if (reply.body() != "ok\n")
+                        break;
+                    ++probes;
                 }
             });
         }
