@@ -12,7 +12,8 @@ shift
 cd "$(dirname "$0")/../.."
 source tests/release/same-bytes.sh
 source scripts/lib/debs.sh
-epoch=$(source scripts/lib/source-date.sh && echo "$SOURCE_DATE_EPOCH")
+# The commit's time, as scripts/build.sh and scripts/package.sh take it (the copy has no history).
+source scripts/lib/source-date.sh
 again=$(mktemp -d /tmp/pravik-debs-again.XXXXXX)
 trap 'rm -rf "$again"' EXIT
 
@@ -33,7 +34,7 @@ build=$tree/build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_BUILD_TESTS=OFF -DPRAVIK_BUILD_BENCH=OFF \
   "${compiler_cache[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
-SOURCE_DATE_EPOCH=$epoch make_debs "$build" >/dev/null
+make_debs "$build" >/dev/null
 
 failed=0
 for deb in "$reference"/pravik-tools_*.deb "$reference"/pravik_*.deb; do
