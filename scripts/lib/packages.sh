@@ -46,10 +46,11 @@ packages_browser=(
 )
 
 # The Windows build (Debian's MinGW-w64), the libraries built from Debian's source packages, its
-# tests under wine and the setup program.
+# tests under wine and the setup program, whose pages are shown in a Chinese locale that localedef
+# makes from the definitions in locales.
 packages_windows=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools nasm dpkg-dev xz-utils
   wine wine64 nsis
-  xvfb xauth xdotool xclip imagemagick x11-utils icoutils fonts-wqy-zenhei
+  xvfb xauth xdotool xclip imagemagick x11-utils icoutils fonts-wqy-zenhei locales
   googletest qt6-base-dev-tools qt6-translations-l10n
 )
