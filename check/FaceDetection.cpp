@@ -2,10 +2,12 @@
 
 #include "check/Rounding.h"
 #include "files/LibraryFileName.h"
+#include "files/NumberConversion.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <mutex>
 
 namespace pravik {
 
@@ -40,6 +42,13 @@ int MinimumFaceSide(int detectionWidth)
 
 std::unique_ptr<cv::CascadeClassifier> LoadCascade(const std::filesystem::path& path)
 {
+    // A load turns the file's numbers from text and back three times (its format is converted).
+    // Where the runtime does that under one lock, loads side by side take twice as long as one after
+    // the other (eight workers starting under wine).
+    static std::mutex oneAtATime;
+    std::unique_lock lock(oneAtATime, std::defer_lock);
+    if (!ConvertsNumbersInParallel())
+        lock.lock();
     auto cascade = std::make_unique<cv::CascadeClassifier>();
     try {
         // Throws on a damaged or foreign XML file, returns false on a missing one.

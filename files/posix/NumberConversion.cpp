@@ -1,0 +1,10 @@
+#include "files/NumberConversion.h"
+
+namespace pravik {
+
+bool ConvertsNumbersInParallel()
+{
+    return true;
+}
+
+} // namespace pravik
