@@ -11,8 +11,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true
 # One server for the whole test, kept for a minute after its last program, so that no program
-# meets a server that is just ending.
-wineserver -p 60 2>/dev/null || true
+# meets a server that is just ending. One of the prefix that is still there refuses it: that one is
+# waited for, and the second start must succeed.
+wineserver -p 60 2>/dev/null || { wineserver -k 2>/dev/null || true; wineserver -w; wineserver -p 60; }
 # Its words go to a file, not a pipe: the services it starts keep what they inherit open, and a
 # pipe's reader would wait for them. The session may still do without it; what then fails says so.
 said=$(mktemp)
