@@ -99,14 +99,13 @@ TEST_F(ServeLimitsTest, AFullQueueAnswers503AtOnce)
     ServeProcess server({"--workers", "1", "--queue", "1", "--check-delay-ms", "3000"});
     auto post = [&] { return test::Post(server.Port(), "/v1/check", m_photo, "image/jpeg"); };
     auto running = std::async(std::launch::async, post);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1"}));
     auto queued = std::async(std::launch::async, post);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1", "pravik_queue_length 1"}));
 
-    const auto start = Clock::now();
     const test::Reply refused = post();
     EXPECT_EQ(refused.result_int(), 503);
-    EXPECT_LT(SecondsSince(start), 1.5); // long before a worker is free
+    EXPECT_EQ(running.wait_for(0s), std::future_status::timeout) << "refused only once the worker was free";
     EXPECT_EQ(refused[boost::beast::http::field::retry_after], "1");
     EXPECT_EQ(test::Get(server.Port(), "/healthz").result_int(), 200); // still accepting
 

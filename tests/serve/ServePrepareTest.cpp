@@ -154,7 +154,8 @@ TEST(ServePrepareLimitsTest, PhotosToPrepareBeyondTheWorkersAreRefusedAtOnce)
     auto prepare = [&] { return test::Post(server.Port(), "/v1/check?prepare=1", phone, "image/jpeg"); };
     auto running = std::async(std::launch::async, prepare);
     auto queued = std::async(std::launch::async, prepare);
-    std::this_thread::sleep_for(500ms);
+    // Both bodies whole, so both hold their places: one checked, one waiting.
+    ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1", "pravik_queue_length 1"}));
     const test::Reply refused = prepare();
     EXPECT_EQ(refused.result_int(), 503);
     EXPECT_EQ(refused[http::field::retry_after], "1");

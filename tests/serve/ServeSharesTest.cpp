@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace pravik {
 namespace {
@@ -31,16 +33,20 @@ TEST(ServeSharesTest, AFullQueueRefusesTheClientWithTheMostChecks)
     ServeProcess server({"--workers", "1", "--queue", "2", "--check-delay-ms", "1500"});
     const std::string photo =
         PhotoPost("/v1/check", test::ReadFile(test::TestPhotograph("id_white_01.jpg").string()));
-    // The queue full with a check of each of two addresses, one of which also has the check running.
+    // The queue full with a check of each of two addresses, one of which also has the check running,
+    // each taken in turn before the next is sent.
     std::vector<std::unique_ptr<test::RawConnection>> flood;
-    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.2"}) {
+    const std::pair<const char*, const char*> sent[] = {{"127.0.0.2", "pravik_queue_length 0"},
+                                                        {"127.0.0.3", "pravik_queue_length 1"},
+                                                        {"127.0.0.2", "pravik_queue_length 2"}};
+    for (const auto& [from, queued] : sent) {
         flood.push_back(std::make_unique<test::RawConnection>(server.Port(), from));
         flood.back()->Send(photo);
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1", queued})) << from;
     }
     test::RawConnection candidate(server.Port());
     candidate.Send(photo);
-    EXPECT_EQ(StatusOf(flood.back()->ReadOne(2s)), "HTTP/1.1 503 Service Unavailable")
+    EXPECT_EQ(StatusOf(flood.back()->ReadOne(15s)), "HTTP/1.1 503 Service Unavailable")
         << "the newest check of the address with two gave way";
     EXPECT_EQ(StatusOf(candidate.ReadOne(15s)), "HTTP/1.1 200 OK");
     for (int i = 0; i < 2; ++i)
@@ -58,15 +64,29 @@ TEST(ServeSharesTest, OneClientHoldsNoMoreThanItsShareOfThePhotosToPrepare)
         stalled.push_back(std::make_unique<test::RawConnection>(server.Port(), "127.0.0.2"));
         stalled.back()->Send(head + std::string(1000, 'x'));
     }
-    std::this_thread::sleep_for(300ms);
-    int refused = 0; // whichever came last
-    for (auto& upload : stalled)
-        refused += StatusOf(upload->ReadOne(1s)) == "HTTP/1.1 503 Service Unavailable";
-    EXPECT_EQ(refused, 2);
+    // Whichever two the server read last are refused, as slowly as a loaded machine answers; once
+    // both are, all four have been read, and the other two are held without an answer.
+    std::vector<bool> refused(stalled.size(), false);
+    int refusals = 0;
+    for (const auto giveUp = std::chrono::steady_clock::now() + 20s;
+         refusals < 2 && std::chrono::steady_clock::now() < giveUp;) {
+        for (std::size_t i = 0; i < stalled.size(); ++i) {
+            if (!refused[i] && StatusOf(stalled[i]->ReadOne(50ms)) == "HTTP/1.1 503 Service Unavailable") {
+                refused[i] = true;
+                ++refusals;
+            }
+        }
+    }
+    EXPECT_EQ(refusals, 2);
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+        if (!refused[i]) {
+            EXPECT_EQ(stalled[i]->ReadOne(300ms), "") << i;
+        }
+    }
     const test::Bytes phone = test::PhoneJpeg();
     test::RawConnection candidate(server.Port());
     candidate.Send(PhotoPost("/v1/check?prepare=1", std::string(phone.begin(), phone.end())));
-    EXPECT_EQ(StatusOf(candidate.ReadOne(20s)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusOf(candidate.ReadOne(60s)), "HTTP/1.1 200 OK");
 }
 
 TEST(ServeSharesTest, FormsBeingReadHoldNoMoreThanTheClientsShareOfBytes)

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <future>
 #include <sstream>
-#include <thread>
 
 namespace pravik {
 namespace {
@@ -339,9 +338,9 @@ TEST(ServeWorkerTest, AFormWaitsForAWorkerAndIsNeverParsedOnAnIoThread)
     const std::string photo = test::ReadFile(test::TestPhotograph("id_white_01.jpg").string());
     auto post = [&] { return test::Post(server.Port(), "/v1/check", photo, "image/jpeg").result_int(); };
     auto running = std::async(std::launch::async, post);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1"}));
     auto queued = std::async(std::launch::async, post);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1", "pravik_queue_length 1"}));
     EXPECT_EQ(test::Post(server.Port(), "/v1/check", "garbage", Form()).result_int(), 503);
     EXPECT_EQ(running.get(), 200);
     EXPECT_EQ(queued.get(), 200);

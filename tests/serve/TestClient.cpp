@@ -10,7 +10,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace pravik::test {
 
@@ -82,6 +84,21 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool MetricsOnceTheyHold(unsigned short port, const std::vector<std::string>& lines)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const std::string text = "\n" + Get(port, "/metrics").body();
+        if (std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return text.find("\n" + line + "\n") != std::string::npos;
+            }))
+            return true;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 std::vector<Reply> ParseReplies(const std::string& bytes, const std::vector<bool>& head)

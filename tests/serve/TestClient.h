@@ -24,6 +24,10 @@ std::string BrowserForm(const std::string& boundary, const std::string& field, c
 
 std::string ReadFile(const std::string& path);
 
+// Whether the service's /metrics came to hold every one of `lines` within 20 s: what a test waits
+// for, instead of a pause, before it counts on the queue or the workers being in a given state.
+bool MetricsOnceTheyHold(unsigned short port, const std::vector<std::string>& lines);
+
 // The answers in `bytes`, one after the other, as far as they are whole; `head[i]` says that the
 // i-th answered a HEAD, whose answer has no body whatever its Content-Length.
 std::vector<Reply> ParseReplies(const std::string& bytes, const std::vector<bool>& head = {});
