@@ -195,12 +195,21 @@ start_xvfb 100
 display=$DISPLAY
 # The X server's abstract socket is reached from the chroot, which shares this network namespace.
 start_as_candidate desktop "DISPLAY=$display QT_QPA_PLATFORM=xcb pravik" "$work/window.log"
-await xdotool search --onlyvisible --name . ||
+window=$(await_window .)
+[ -n "$window" ] ||
   { echo "fresh-install.sh: the window did not open:" >&2; cat "$work/window.log" >&2; exit 1; }
-sleep 1
-# The open button has the focus; its dialog takes the file name typed into it.
+# Keys go to the window that has the X server's focus: the window once it is shown, with the open
+# button focused; then its file dialog, which takes the file name typed into it.
+window_focused() { [ "$(xdotool getwindowfocus)" = "$window" ]; }
+dialog_focused() {
+  local focus
+  focus=$(xdotool getwindowfocus) && [ "$focus" != "$window" ] &&
+    xdotool search --onlyvisible --name . | grep -qx "$focus"
+}
+await window_focused ||
+  { echo "fresh-install.sh: the window never had the focus" >&2; exit 1; }
 xdotool key space
-sleep 1.5
+await dialog_focused || { echo "fresh-install.sh: the open button showed no dialog" >&2; exit 1; }
 xdotool type --delay 20 /tmp/photo.jpg
 xdotool key Return
 passed=$work/desktop/upper/home/candidate/.local/state/pravik/passed.jpg
