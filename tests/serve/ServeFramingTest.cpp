@@ -201,13 +201,12 @@ TEST_F(ServeFramingTest, ConnectionsClosedWithoutAnAnswerAreCountedApartByReason
         gone.Send("POST /v1/check HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc");
         std::this_thread::sleep_for(200ms);
     } // `gone` closes halfway through its body
-    std::this_thread::sleep_for(300ms);
 
-    const std::string metrics = test::Get(Port(), "/metrics").body();
+    std::vector<std::string> counted;
     for (const char* reason : {"header_timeout", "body_timeout", "client_gone"})
-        EXPECT_NE(metrics.find("pravik_unanswered_closes_total{reason=\"" + std::string(reason) + "\"} "),
-                  std::string::npos)
-            << reason;
+        counted.push_back("pravik_unanswered_closes_total{reason=\"" + std::string(reason) + "\"} ");
+    EXPECT_TRUE(test::MetricsOnceTheyHold(Port(), counted));
+    const std::string metrics = test::Get(Port(), "/metrics").body();
     EXPECT_EQ(metrics.find("status=\"408\""), std::string::npos) << metrics;
 }
 

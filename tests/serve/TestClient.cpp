@@ -92,7 +92,7 @@ bool MetricsOnceTheyHold(unsigned short port, const std::vector<std::string>& li
     for (;;) {
         const std::string text = "\n" + Get(port, "/metrics").body();
         if (std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
-                return text.find("\n" + line + "\n") != std::string::npos;
+                return text.find("\n" + line + (line.ends_with(' ') ? "" : "\n")) != std::string::npos;
             }))
             return true;
         if (std::chrono::steady_clock::now() >= giveUp)

@@ -25,7 +25,8 @@ std::string BrowserForm(const std::string& boundary, const std::string& field, c
 std::string ReadFile(const std::string& path);
 
 // Whether the service's /metrics came to hold every one of `lines` within 20 s: what a test waits
-// for, instead of a pause, before it counts on the queue or the workers being in a given state.
+// for, instead of a pause, before it counts on the server being in a given state. A line that ends
+// in a space is the start of one: a counter whatever its count.
 bool MetricsOnceTheyHold(unsigned short port, const std::vector<std::string>& lines);
 
 // The answers in `bytes`, one after the other, as far as they are whole; `head[i]` says that the
