@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <thread>
@@ -200,15 +201,25 @@ TEST_F(ServeLimitsTest, SigtermLetsRequestsInFlightFinishAndExitsZero)
                 request.body() = m_photo;
                 return test::Send(server.Port(), std::move(request), true);
             }));
-        std::this_thread::sleep_for(300ms);
+        // Two checks running and one waiting, all read before the signal.
+        ASSERT_TRUE(
+            test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 2", "pravik_queue_length 1"}));
         server.Signal(signal);
-        std::this_thread::sleep_for(200ms);
 
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::socket socket(io);
+        // New connections are refused while the checks still run.
         boost::system::error_code refused;
-        socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()}, refused);
+        for (const auto giveUp = Clock::now() + 10s; Clock::now() < giveUp;
+             std::this_thread::sleep_for(20ms)) {
+            boost::asio::io_context io;
+            boost::asio::ip::tcp::socket socket(io);
+            socket.connect({boost::asio::ip::make_address("127.0.0.1"), server.Port()}, refused);
+            if (refused)
+                break;
+        }
         EXPECT_EQ(refused, boost::asio::error::connection_refused);
+        EXPECT_TRUE(std::any_of(inFlight.begin(), inFlight.end(), [](const auto& reply) {
+            return reply.wait_for(0s) == std::future_status::timeout;
+        })) << "the acceptor closed only once every check was answered";
 
         for (auto& reply : inFlight) {
             const test::Reply answered = reply.get();
