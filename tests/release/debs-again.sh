@@ -14,7 +14,7 @@ source tests/release/same-bytes.sh
 source scripts/lib/debs.sh
 # The commit's time, as scripts/build.sh and scripts/package.sh take it (the copy has no history).
 source scripts/lib/source-date.sh
-again=$(mktemp -d /tmp/pravik-debs-again.XXXXXX)
+again=$(mktemp -d "${TMPDIR:-/tmp}/pravik-debs-again.XXXXXX")
 trap 'rm -rf "$again"' EXIT
 
 # What the working tree holds (changes not yet committed too), not its build folders.
