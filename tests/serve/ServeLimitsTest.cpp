@@ -206,7 +206,8 @@ TEST_F(ServeLimitsTest, SigtermLetsRequestsInFlightFinishAndExitsZero)
             test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 2", "pravik_queue_length 1"}));
         server.Signal(signal);
 
-        // New connections are refused while the checks still run.
+        // New connections are refused while the checks still run. One that meets the acceptor as
+        // it closes is reset instead: either way the server takes no new one.
         boost::system::error_code refused;
         for (const auto giveUp = Clock::now() + 10s; Clock::now() < giveUp;
              std::this_thread::sleep_for(20ms)) {
@@ -216,7 +217,9 @@ TEST_F(ServeLimitsTest, SigtermLetsRequestsInFlightFinishAndExitsZero)
             if (refused)
                 break;
         }
-        EXPECT_EQ(refused, boost::asio::error::connection_refused);
+        EXPECT_TRUE(refused == boost::asio::error::connection_refused
+                    || refused == boost::asio::error::connection_reset)
+            << refused.message();
         EXPECT_TRUE(std::any_of(inFlight.begin(), inFlight.end(), [](const auto& reply) {
             return reply.wait_for(0s) == std::future_status::timeout;
         })) << "the acceptor closed only once every check was answered";
