@@ -3,10 +3,11 @@
 // SPDX's licence list. Exits 1 naming each document that fails; only a document that passes both is
 // said to be valid.
 import { readFileSync } from 'node:fs';
-import { Spec, Validation } from '@cyclonedx/cyclonedx-library';
+import { Validation } from '@cyclonedx/cyclonedx-library';
 import parseSpdx from 'spdx-expression-parse';
 
-const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot5);
+// The library names its schema versions by their numbers.
+const validator = new Validation.JsonStrictValidator('1.5');
 let failed = false;
 for (const file of process.argv.slice(2)) {
   const text = readFileSync(file, 'utf8');
