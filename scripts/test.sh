@@ -14,6 +14,14 @@ bash scripts/setup.sh
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
 
+# The Windows libraries build beside the browser's stage and the Linux build, at a lower priority:
+# from a cold cache much of each goes by in one-at-a-time configure checks, which the other fills.
+# Built already, it returns at once.
+windows_deps_log=$(mktemp)
+setsid nice -n 10 bash scripts/windows/deps.sh </dev/null >"$windows_deps_log" 2>&1 &
+windows_deps=$!
+trap 'kill -- "-$windows_deps" 2>/dev/null || true; rm -f "$windows_deps_log"' EXIT
+
 # CI sets PRAVIK_WERROR=ON, so that a warning cannot land.
 werror=-DPRAVIK_WERROR=${PRAVIK_WERROR:-OFF}
 # The browser's module first (its libraries stay cached in ~/.cache/pravik), so that pravik-serve
@@ -23,6 +31,14 @@ wasm=$(realpath "${PRAVIK_WASM_BUILD_DIR:-build-wasm}")
 # The packages are made without it: their copyright and bills of materials cover what the programs
 # link, not the libraries compiled into the module.
 bash scripts/build.sh "$werror" -DPRAVIK_PAGE_MODULE_DIR=
+# Before the tests, whose waits a build beside them would stretch.
+if ! wait "$windows_deps"; then
+  cat "$windows_deps_log" >&2
+  echo "test.sh: the Windows libraries did not build (their log is above)" >&2
+  exit 1
+fi
+tail -n 1 "$windows_deps_log"
+trap 'rm -f "$windows_deps_log"' EXIT
 bash scripts/package.sh
 bash tests/release/debs-again.sh "${PRAVIK_BUILD_DIR:-build}" "$werror" -DPRAVIK_PAGE_MODULE_DIR=
 bash scripts/build.sh "$werror" "-DPRAVIK_PAGE_MODULE_DIR=$wasm"

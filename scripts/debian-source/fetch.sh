@@ -7,8 +7,11 @@
 
 debian_source_dir=${PRAVIK_DEBIAN_SOURCE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/pravik/debian-source}
 
+# The Windows and the browser libraries may build at once: each apt call here and the first
+# preparation take a lock, since apt's own locking is off for a folder of our own.
 debian_source_apt() {
-  apt-get -q -o Dir::Etc::SourceList="$debian_source_dir/sources.list" \
+  mkdir -p "$debian_source_dir"
+  flock "$debian_source_dir/apt.lock" apt-get -q -o Dir::Etc::SourceList="$debian_source_dir/sources.list" \
     -o Dir::Etc::SourceParts="$debian_source_dir/sources.list.d" \
     -o Dir::State::Lists="$debian_source_dir/lists" \
     -o Dir::Cache="$debian_source_dir/cache" \
@@ -19,6 +22,13 @@ debian_source_apt() {
 debian_source_prepare() {
   [ -f "$debian_source_dir/lists/.updated" ] && return 0
   mkdir -p "$debian_source_dir"/{sources.list.d,lists/partial,cache/archives/partial,files}
+  local lock
+  exec {lock}>"$debian_source_dir/prepare.lock"
+  flock "$lock"
+  if [ -f "$debian_source_dir/lists/.updated" ]; then
+    exec {lock}>&-
+    return 0
+  fi
   cat >"$debian_source_dir/sources.list" <<'LIST'
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
@@ -26,6 +36,7 @@ deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.de
 LIST
   debian_source_apt update >&2
   touch "$debian_source_dir/lists/.updated"
+  exec {lock}>&-
 }
 
 debian_source_fetch() {
