@@ -16,10 +16,13 @@ bash scripts/check-layers.sh
 
 # The Windows libraries build beside the browser's stage and the Linux build, at a lower priority:
 # from a cold cache much of each goes by in one-at-a-time configure checks, which the other fills.
-# Built already, it returns at once.
+# Built already, it returns at once. A process group of its own, so that it can be stopped whole;
+# not a session of its own, where the scheduler would share the cores out whatever the priority.
 windows_deps_log=$(mktemp)
-setsid nice -n 10 bash scripts/windows/deps.sh </dev/null >"$windows_deps_log" 2>&1 &
+set -m
+nice -n 10 bash scripts/windows/deps.sh </dev/null >"$windows_deps_log" 2>&1 &
 windows_deps=$!
+set +m
 trap 'kill -- "-$windows_deps" 2>/dev/null || true; rm -f "$windows_deps_log"' EXIT
 
 # CI sets PRAVIK_WERROR=ON, so that a warning cannot land.
