@@ -17,7 +17,7 @@ jobs=${PRAVIK_JOBS:-6}
 libraries=(zlib libpng1.6 libjpeg-turbo libwebp tiff opencv nlohmann-json3)
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 # Raised whenever the way these are built changes, so that an old cache is not taken for a new one.
-recipe=1
+recipe=2
 key=$(printf '%s\n' "recipe=$recipe" "emscripten=$emscripten" "$(versions_of "${libraries[@]}")" |
   sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
@@ -51,7 +51,8 @@ wide_bit_buffer() {
   grep -q __wasm__ "$1/jdhuff.h" && grep -q __wasm__ "$1/jdhuff.c"
 }
 build_libjpeg_turbo --edit wide_bit_buffer -DWITH_SIMD=OFF
-build_libwebp -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF
+# OpenCV reads and writes plain WebP only: no mux library.
+build_libwebp -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF
 build_tiff
 build_nlohmann_json
 
@@ -59,10 +60,10 @@ build_nlohmann_json
 # phone's browser has) and no threads: the page's worker is one thread, and OpenCV's parallel
 # loops run in order. Its thread-free mode is not taken, since it leaves objdetect out. Its file
 # functions are on, as on Linux (emscripten's memory file system has them): the Sun raster decoder
-# reads through a temporary file (scripts/wasm/opencv-files.sh).
+# reads through a temporary file. Only what the module links is built (scripts/wasm/opencv-sources.sh).
 if ! done_already opencv; then
   bash "$root/scripts/debian-source/opencv.sh" --prefix "$prefix" --toolchain "$toolchain" \
-    --work "$work" --jobs "$jobs" --edit "$root/scripts/wasm/opencv-files.sh" -- "${for_size[@]}" \
+    --work "$work" --jobs "$jobs" --edit "$root/scripts/wasm/opencv-sources.sh" -- "${for_size[@]}" \
     -DBUILD_LIST=core,imgproc,imgcodecs,objdetect \
     -DCPU_BASELINE= -DCPU_DISPATCH= -DCV_ENABLE_INTRINSICS=OFF \
     -DWITH_PTHREADS_PF=OFF "-DCMAKE_CXX_FLAGS=$CXXFLAGS -DOPENCV_HAVE_FILESYSTEM_SUPPORT=1"
