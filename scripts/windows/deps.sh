@@ -16,7 +16,7 @@ jobs=${PRAVIK_JOBS:-6}
 libraries=(zlib libpng1.6 libjpeg-turbo libwebp tiff freetype harfbuzz opencv qt6-base)
 mapfile -t versions < <(versions_of "${libraries[@]}")
 # Raised whenever the way these are built changes, so that an old cache is not taken for a new one.
-recipe=1
+recipe=2
 key=$(printf '%s\n' "recipe=$recipe" "${versions[@]}" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
 prefix=$cache/windows-$key
@@ -83,7 +83,7 @@ fi
 
 if ! done_already opencv; then
   bash "$root/scripts/debian-source/opencv.sh" --prefix "$prefix" --toolchain "$toolchain" \
-    --work "$work" --jobs "$jobs"
+    --work "$work" --jobs "$jobs" --edit "$root/scripts/windows/opencv-cascades-only.sh"
   mark_done opencv
 fi
 
