@@ -9,6 +9,11 @@ build=${PRAVIK_BUILD_DIR:-build}
 base=${1:-HEAD~1}
 commands=$build/compile_commands.json
 [ -f "$commands" ] || { echo "tidy.sh: no $commands (configure the build first)" >&2; exit 1; }
+# Each source alone, as its own compile would be, also those the build compiles a few together.
+alone=$(mktemp -d)
+trap 'rm -rf "$alone"' EXIT
+/usr/bin/python3 scripts/lib/each-source-commands.py "$commands" "$PWD" "$alone"
+commands=$alone/compile_commands.json
 if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
   echo "tidy: no commit $base to compare with (a shallow clone?): nothing checked"
   exit 0
@@ -30,4 +35,4 @@ if [ "${#sources[@]}" -eq 0 ]; then
   exit 0
 fi
 echo "tidy: ${#sources[@]} sources changed since $base"
-printf '%s\n' "${sources[@]}" | xargs -P "${PRAVIK_JOBS:-$(nproc)}" -n 1 clang-tidy -p "$build" --quiet 2>/dev/null
+printf '%s\n' "${sources[@]}" | xargs -P "${PRAVIK_JOBS:-$(nproc)}" -n 1 clang-tidy -p "$alone" --quiet 2>/dev/null
