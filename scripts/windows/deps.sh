@@ -16,7 +16,7 @@ jobs=${PRAVIK_JOBS:-6}
 libraries=(zlib libpng1.6 libjpeg-turbo libwebp tiff freetype harfbuzz opencv qt6-base)
 mapfile -t versions < <(versions_of "${libraries[@]}")
 # Raised whenever the way these are built changes, so that an old cache is not taken for a new one.
-recipe=2
+recipe=3
 key=$(printf '%s\n' "recipe=$recipe" "${versions[@]}" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
 prefix=$cache/windows-$key
@@ -87,22 +87,36 @@ if ! done_already opencv; then
   mark_done opencv
 fi
 
-# Qt takes its own bundled zlib, PNG, JPEG, FreeType, HarfBuzz and PCRE2 (kept in Debian's
-# source), and Debian's host tools of the same version.
+# Qt links the zlib, PNG, FreeType and HarfBuzz built above, as Debian's own Qt links the system's
+# (its bundled copies are more to compile, HarfBuzz's above all), and takes its bundled PCRE2
+# (kept in Debian's source) and Debian's host tools of the same version.
+# Left out is what nothing here ships or uses: the Direct2D platform plugin and the image format
+# plugins (only qwindows, qoffscreen and the Vista style are copied beside the programs), and
+# widgets, dialogs and text formats the window never makes. Fusion stays, since the offscreen
+# platform that the tests use draws with it, and so do the main window, its tool bar and the input
+# dialog, whose headers Qt 6.4's own sources include whatever the features say.
+qt_unused=(direct2d1_1 jpeg gif ico textodfwriter textmarkdownreader textmarkdownwriter pdf movie
+  systemtrayicon undocommand undostack undogroup undoview graphicsview graphicseffect mdiarea
+  calendarwidget datetimeedit wizard colordialog fontdialog
+  fontcombobox lcdnumber dial splashscreen columnview keysequenceedit toolbox commandlinkbutton
+  datawidgetmapper errormessage progressdialog tablewidget treewidget listwidget
+  textbrowser syntaxhighlighter style_stylesheet)
+qt_off=()
+for feature in "${qt_unused[@]}"; do qt_off+=("-DFEATURE_$feature=OFF"); done
 if ! done_already qtbase; then
   fetch qt6-base
   cmake -G Ninja -S "$work/qt6-base" -B "$work/qt6-base-build" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DQT_HOST_PATH=/usr \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+    -DFEATURE_system_zlib=ON -DFEATURE_system_png=ON -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_system_freetype=ON -DFEATURE_system_harfbuzz=ON -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_doubleconversion=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF \
     -DFEATURE_xml=OFF -DFEATURE_testlib_selfcover=OFF \
-    -DFEATURE_tabletevent=OFF
+    -DFEATURE_tabletevent=OFF "${qt_off[@]}"
   cmake --build "$work/qt6-base-build" -j "$jobs"
   cmake --install "$work/qt6-base-build"
   mark_done qtbase
