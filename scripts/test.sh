@@ -14,13 +14,15 @@ bash scripts/setup.sh
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
 
-# The Windows libraries build beside the browser's stage and the Linux build, at a lower priority:
-# from a cold cache much of each goes by in one-at-a-time configure checks, which the other fills.
-# Built already, it returns at once. A process group of its own, so that it can be stopped whole;
-# not a session of its own, where the scheduler would share the cores out whatever the priority.
+# The Windows libraries build beside everything up to the Windows stage, on the cores the rest
+# leaves idle: from a cold cache much of each goes by in one-at-a-time configure checks, and the
+# tests wait on servers, browsers and sleeps. SCHED_IDLE rather than a nice level, so that a test's
+# process runs the moment it wakes and no timeout is stretched. Built already, it returns at once.
+# A process group of its own, so that it can be stopped whole; not a session of its own, where the
+# scheduler would share the cores out by session whatever the policy.
 windows_deps_log=$(mktemp)
 set -m
-nice -n 10 bash scripts/windows/deps.sh </dev/null >"$windows_deps_log" 2>&1 &
+chrt --idle 0 bash scripts/windows/deps.sh </dev/null >"$windows_deps_log" 2>&1 &
 windows_deps=$!
 set +m
 trap 'kill -- "-$windows_deps" 2>/dev/null || true; rm -f "$windows_deps_log"' EXIT
@@ -34,14 +36,6 @@ wasm=$(realpath "${PRAVIK_WASM_BUILD_DIR:-build-wasm}")
 # The packages are made without it: their copyright and bills of materials cover what the programs
 # link, not the libraries compiled into the module.
 bash scripts/build.sh "$werror" -DPRAVIK_PAGE_MODULE_DIR=
-# Before the tests, whose waits a build beside them would stretch.
-if ! wait "$windows_deps"; then
-  cat "$windows_deps_log" >&2
-  echo "test.sh: the Windows libraries did not build (their log is above)" >&2
-  exit 1
-fi
-tail -n 1 "$windows_deps_log"
-trap 'rm -f "$windows_deps_log"' EXIT
 bash scripts/package.sh
 bash tests/release/debs-again.sh "${PRAVIK_BUILD_DIR:-build}" "$werror" -DPRAVIK_PAGE_MODULE_DIR=
 bash scripts/build.sh "$werror" "-DPRAVIK_PAGE_MODULE_DIR=$wasm"
@@ -68,4 +62,11 @@ PRAVIK_BUILD_DIR=$asan bash scripts/tidy.sh "${PRAVIK_TIDY_BASE:-HEAD~1}"
 bash fuzz/run.sh "$asan" "${PRAVIK_FUZZ_SECONDS:-60}"
 
 # The Windows build under wine; its libraries stay cached in ~/.cache/pravik between runs.
+if ! wait "$windows_deps"; then
+  cat "$windows_deps_log" >&2
+  echo "test.sh: the Windows libraries did not build (their log is above)" >&2
+  exit 1
+fi
+tail -n 1 "$windows_deps_log"
+trap 'rm -f "$windows_deps_log"' EXIT
 bash scripts/windows/test.sh
