@@ -17,7 +17,7 @@ jobs=${PRAVIK_JOBS:-6}
 libraries=(zlib libpng1.6 libjpeg-turbo libwebp tiff opencv nlohmann-json3)
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 # Raised whenever the way these are built changes, so that an old cache is not taken for a new one.
-recipe=2
+recipe=3
 key=$(printf '%s\n' "recipe=$recipe" "emscripten=$emscripten" "$(versions_of "${libraries[@]}")" |
   sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
@@ -61,11 +61,13 @@ build_nlohmann_json
 # loops run in order. Its thread-free mode is not taken, since it leaves objdetect out. Its file
 # functions are on, as on Linux (emscripten's memory file system has them): the Sun raster decoder
 # reads through a temporary file. Only what the module links is built (scripts/wasm/opencv-sources.sh).
+# No ccache: the work folder's path carries the key, so a new recipe finds nothing cached, and each
+# of ccache's preprocessor runs costs another start of emcc.
 if ! done_already opencv; then
   bash "$root/scripts/debian-source/opencv.sh" --prefix "$prefix" --toolchain "$toolchain" \
     --work "$work" --jobs "$jobs" --edit "$root/scripts/wasm/opencv-sources.sh" -- "${for_size[@]}" \
     -DBUILD_LIST=core,imgproc,imgcodecs,objdetect \
-    -DCPU_BASELINE= -DCPU_DISPATCH= -DCV_ENABLE_INTRINSICS=OFF \
+    -DCPU_BASELINE= -DCPU_DISPATCH= -DCV_ENABLE_INTRINSICS=OFF -DENABLE_CCACHE=OFF \
     -DWITH_PTHREADS_PF=OFF "-DCMAKE_CXX_FLAGS=$CXXFLAGS -DOPENCV_HAVE_FILESYSTEM_SUPPORT=1"
   mark_done opencv
 fi
