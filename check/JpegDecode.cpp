@@ -23,7 +23,7 @@ struct Errors {
     std::jmp_buf jump;
 };
 
-void JumpOut(j_common_ptr info)
+void JumpOutOfDecode(j_common_ptr info)
 {
     std::longjmp(reinterpret_cast<Errors*>(info->err)->jump, 1);
 }
@@ -135,7 +135,7 @@ public:
     cv::Mat Run(std::span<const unsigned char> jpeg, int scaleDenominator)
     {
         m_info.err = jpeg_std_error(&m_errors.manager);
-        m_errors.manager.error_exit = JumpOut;
+        m_errors.manager.error_exit = JumpOutOfDecode;
         m_errors.manager.output_message = KeepMessage;
         m_source = {jpeg.data(), jpeg.size(), Nothing, NoMoreBytes, Skip, jpeg_resync_to_restart, Nothing};
         if (setjmp(m_errors.jump) == 0) {

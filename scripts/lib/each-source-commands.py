@@ -1,5 +1,5 @@
-"""Writes a compile database with an entry for each source alone: the test programs compile theirs
-a few to a unit (cmake/CompileTogether.cmake), and each such source takes its unit's command.
+"""Writes a compile database with an entry for each source alone: the libraries and programs compile
+theirs a few to a unit (cmake/CompileTogether.cmake), and each such source takes its unit's command.
 
     each-source-commands.py BUILD/compile_commands.json SOURCE_ROOT OUTPUT_FOLDER
 """

@@ -9,7 +9,7 @@ namespace {
 using namespace pravik;
 using namespace pravik::test;
 
-CheckOptions Options()
+CheckOptions CheckWithCascade()
 {
     return {InstalledCascade(), nullptr};
 }
@@ -19,8 +19,8 @@ TEST(MendedCheck, AWhitenedBackdropPassesEveryRule)
     if (!WhiteningAvailable())
         GTEST_SKIP() << "built without OpenCV's ximgproc";
     const Bytes photo = ReadBytes(TestPhotograph("id_lightgrey_bg_01.jpg"));
-    ASSERT_EQ(RunCheckSequence(photo, "p.jpg", Options()).verdict, Verdict::Background);
-    const CheckResult result = RunMendedCheck(photo, "p.jpg", Options(), {.whiten = true});
+    ASSERT_EQ(RunCheckSequence(photo, "p.jpg", CheckWithCascade()).verdict, Verdict::Background);
+    const CheckResult result = RunMendedCheck(photo, "p.jpg", CheckWithCascade(), {.whiten = true});
     EXPECT_EQ(result.verdict, Verdict::Pass);
     ASSERT_TRUE(result.mending);
     EXPECT_TRUE(result.mending->backdrop);
@@ -29,7 +29,7 @@ TEST(MendedCheck, AWhitenedBackdropPassesEveryRule)
     EXPECT_LT(result.mending->jpeg.size(), kPhotoFileSizeLimit);
     EXPECT_EQ(result.mending->after.size(), result.mending->before.size());
     // The same bytes again.
-    EXPECT_EQ(RunMendedCheck(photo, "p.jpg", Options(), {.whiten = true}).mending->jpeg,
+    EXPECT_EQ(RunMendedCheck(photo, "p.jpg", CheckWithCascade(), {.whiten = true}).mending->jpeg,
               result.mending->jpeg);
 }
 
@@ -38,8 +38,9 @@ TEST(MendedCheck, ARefusalKeepsThePhotosOwnVerdict)
     if (!WhiteningAvailable())
         GTEST_SKIP() << "built without OpenCV's ximgproc";
     const Bytes photo = ReadBytes(TestPhotograph("portrait_clock_bg_05.jpg"));
-    const CheckResult result = RunMendedCheck(photo, "p.jpg", Options(), {.frame = true, .whiten = true});
-    EXPECT_EQ(result.verdict, RunCheckSequence(photo, "p.jpg", Options()).verdict);
+    const CheckResult result =
+        RunMendedCheck(photo, "p.jpg", CheckWithCascade(), {.frame = true, .whiten = true});
+    EXPECT_EQ(result.verdict, RunCheckSequence(photo, "p.jpg", CheckWithCascade()).verdict);
     ASSERT_TRUE(result.mending);
     ASSERT_TRUE(result.mending->whitenRefused);
     EXPECT_EQ(WhitenRefusalName(result.mending->whitenRefused->reason), "backdrop-not-plain");
@@ -49,7 +50,7 @@ TEST(MendedCheck, ARefusalKeepsThePhotosOwnVerdict)
 TEST(MendedCheck, NothingIsMendedUnasked)
 {
     const Bytes photo = ReadBytes(TestPhotograph("id_lightgrey_bg_01.jpg"));
-    const CheckResult result = RunMendedCheck(photo, "p.jpg", Options(), {});
+    const CheckResult result = RunMendedCheck(photo, "p.jpg", CheckWithCascade(), {});
     EXPECT_EQ(result.verdict, Verdict::Background);
     EXPECT_FALSE(result.mending);
 }
@@ -58,9 +59,10 @@ TEST(MendedCheck, ADistantFaceIsFramedFromTheFullPhotoBeforePreparing)
 {
     const Bytes photo = DistantPortrait("id_white_01.jpg");
     ASSERT_GE(photo.size(), kPhotoFileSizeLimit); // so that only a prepared check can take it
-    const CheckResult plain = RunMendedCheck(photo, "p.jpg", Options(), {.prepare = true});
+    const CheckResult plain = RunMendedCheck(photo, "p.jpg", CheckWithCascade(), {.prepare = true});
     EXPECT_EQ(plain.verdict, Verdict::FaceWidth);
-    const CheckResult framed = RunMendedCheck(photo, "p.jpg", Options(), {.frame = true, .prepare = true});
+    const CheckResult framed =
+        RunMendedCheck(photo, "p.jpg", CheckWithCascade(), {.frame = true, .prepare = true});
     EXPECT_EQ(framed.verdict, Verdict::Pass);
     ASSERT_TRUE(framed.mending && framed.mending->framed);
     const cv::Rect frame = *framed.mending->framed;
