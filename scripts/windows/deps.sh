@@ -16,7 +16,7 @@ jobs=${PRAVIK_JOBS:-6}
 libraries=(zlib libpng1.6 libjpeg-turbo libwebp tiff freetype harfbuzz opencv qt6-base)
 mapfile -t versions < <(versions_of "${libraries[@]}")
 # Raised whenever the way these are built changes, so that an old cache is not taken for a new one.
-recipe=3
+recipe=4
 key=$(printf '%s\n' "recipe=$recipe" "${versions[@]}" | sha256sum | cut -c1-16)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pravik
 prefix=$cache/windows-$key
@@ -83,7 +83,7 @@ fi
 
 if ! done_already opencv; then
   bash "$root/scripts/debian-source/opencv.sh" --prefix "$prefix" --toolchain "$toolchain" \
-    --work "$work" --jobs "$jobs" --edit "$root/scripts/windows/opencv-cascades-only.sh"
+    --work "$work" --jobs "$jobs" --edit "$root/scripts/windows/opencv-sources.sh"
   mark_done opencv
 fi
 
@@ -103,10 +103,15 @@ qt_unused=(direct2d1_1 jpeg gif ico textodfwriter textmarkdownreader textmarkdow
   textbrowser syntaxhighlighter style_stylesheet)
 qt_off=()
 for feature in "${qt_unused[@]}"; do qt_off+=("-DFEATURE_$feature=OFF"); done
+# Core and Gui are built at -O2 as the rest of Qt is, and as Debian builds all of it, rather than at
+# the -O3 that Qt's own build gives these two.
+qt_o2=(-DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON "-DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -O2"
+  "-DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -O2")
 if ! done_already qtbase; then
   fetch qt6-base
+  bash "$root/scripts/windows/qt-sources.sh" "$work/qt6-base"
   cmake -G Ninja -S "$work/qt6-base" -B "$work/qt6-base-build" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release "${qt_o2[@]}" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
