@@ -4,7 +4,7 @@
 # every target), not by an absolute one, so that ccache still shares them between clones;
 # scripts/tidy.sh checks each source alone. A unit holds the sources of one folder only: a platform
 # folder's system headers (windows.h and its macros) reach no portable source.
-set(PRAVIK_SOURCES_PER_UNIT 8 CACHE STRING "Sources compiled together in one unit, at most")
+set(PRAVIK_SOURCES_PER_UNIT 16 CACHE STRING "Sources compiled together in one unit, at most")
 
 function(pravik_compile_together target)
   get_target_property(sources ${target} SOURCES)
@@ -43,7 +43,7 @@ function(pravik_compile_together target)
       list(APPEND kept ${CMAKE_SOURCE_DIR}/${in_${folder}})
       continue()
     endif()
-    # Units of sizes as even as the limit allows: 9 sources are 5 and 4, not 8 and 1.
+    # Units of sizes as even as the limit allows: 17 sources are 9 and 8, not 16 and 1.
     math(EXPR units "(${count} + ${PRAVIK_SOURCES_PER_UNIT} - 1) / ${PRAVIK_SOURCES_PER_UNIT}")
     set(placed 0)
     foreach(unit RANGE 1 ${units})

@@ -15,13 +15,6 @@ namespace {
 using test::ServeProcess;
 namespace http = boost::beast::http;
 
-constexpr const char* kBoundary = "----WebKitFormBoundaryQ2vFm4mlk1sKz8bT";
-
-std::string Form()
-{
-    return std::string("multipart/form-data; boundary=") + kBoundary;
-}
-
 nlohmann::json Json(const test::Reply& reply)
 {
     return nlohmann::json::parse(reply.body());
@@ -41,7 +34,8 @@ TEST_F(ServeRequestsTest, ThePhotoArrivesAsAFormFieldOrAsTheBody)
         nlohmann::json file;
     };
     const std::vector<Case> cases = {
-        {"browser form", test::BrowserForm(kBoundary, "photo", "张三.jpg", s_photo), Form(), "张三.jpg"},
+        {"browser form", test::BrowserForm(test::kFormBoundary, "photo", "张三.jpg", s_photo),
+         test::FormContentType(), "张三.jpg"},
         {"image/jpeg", s_photo, "image/jpeg", nullptr},
         {"octet-stream", s_photo, "application/octet-stream", nullptr},
         {"no type", s_photo, "", nullptr},
@@ -71,8 +65,9 @@ TEST_F(ServeRequestsTest, TheSizeRuleCountsThePhotosOwnBytes)
         for (const bool form : {false, true}) {
             SCOPED_TRACE(std::to_string(c.length) + (form ? " in a form" : " as the body"));
             const test::Reply reply =
-                form ? test::Post(Port(), "/v1/check", test::BrowserForm(kBoundary, "photo", "p.jpg", photo),
-                                  Form())
+                form ? test::Post(Port(), "/v1/check",
+                                  test::BrowserForm(test::kFormBoundary, "photo", "p.jpg", photo),
+                                  test::FormContentType())
                      : test::Post(Port(), "/v1/check", photo, "image/jpeg");
             ASSERT_EQ(reply.result_int(), 200) << reply.body();
             EXPECT_EQ(Json(reply)["verdict"], c.verdict);
@@ -114,14 +109,14 @@ TEST_F(ServeRequestsTest, ABadRequestGetsItsStatusAndAJsonError)
         std::string contentType;
         int status;
     };
-    const std::string noPhoto = test::BrowserForm(kBoundary, "picture", "p.jpg", s_photo);
-    std::string unterminated = test::BrowserForm(kBoundary, "photo", "p.jpg", s_photo);
-    unterminated.resize(unterminated.size() - std::string(kBoundary).size() - 8);
+    const std::string noPhoto = test::BrowserForm(test::kFormBoundary, "picture", "p.jpg", s_photo);
+    std::string unterminated = test::BrowserForm(test::kFormBoundary, "photo", "p.jpg", s_photo);
+    unterminated.resize(unterminated.size() - std::string(test::kFormBoundary).size() - 8);
     const std::vector<Case> cases = {
         {"form without boundary", http::verb::post, "/v1/check", "--x\r\n\r\n", "multipart/form-data", 400},
-        {"form of garbage", http::verb::post, "/v1/check", "garbage", Form(), 400},
-        {"form cut short", http::verb::post, "/v1/check", unterminated, Form(), 400},
-        {"form without photo", http::verb::post, "/v1/export", noPhoto, Form(), 400},
+        {"form of garbage", http::verb::post, "/v1/check", "garbage", test::FormContentType(), 400},
+        {"form cut short", http::verb::post, "/v1/check", unterminated, test::FormContentType(), 400},
+        {"form without photo", http::verb::post, "/v1/export", noPhoto, test::FormContentType(), 400},
         {"text body", http::verb::post, "/v1/check", "hello", "text/plain", 415},
         {"GET a check", http::verb::get, "/v1/check", "", "", 405},
         {"PUT an export", http::verb::put, "/v1/export", s_photo, "image/jpeg", 405},

@@ -20,14 +20,8 @@ using test::ServeProcess;
 using namespace std::chrono_literals;
 namespace http = boost::beast::http;
 
-constexpr const char* kBoundary = "----WebKitFormBoundaryQ2vFm4mlk1sKz8bT";
 constexpr const char* kSizeMessage = "照片文件大小不符合要求，不能大于30K！";
 constexpr const char* kSite = "https://site.example";
-
-std::string Form()
-{
-    return std::string("multipart/form-data; boundary=") + kBoundary;
-}
 
 nlohmann::json Json(const std::string& body)
 {
@@ -138,7 +132,8 @@ TEST_F(ServeUploadsTest, AFormFileNameIsTheBytesTheClientSent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const test::Reply reply =
-            test::Post(Port(), "/v1/check", test::BrowserForm(kBoundary, "photo", c.sent, s_photo), Form());
+            test::Post(Port(), "/v1/check", test::BrowserForm(test::kFormBoundary, "photo", c.sent, s_photo),
+                       test::FormContentType());
         ASSERT_EQ(reply.result_int(), 200) << reply.body();
         const auto json = Json(reply.body());
         if (c.utf8) {
@@ -156,7 +151,7 @@ TEST_F(ServeUploadsTest, ThePhotoCheckedIsExactlyThePartsContent)
         const char* name;
         std::string form;
     };
-    const std::string b = kBoundary;
+    const std::string b = test::kFormBoundary;
     const std::string disposition = "Content-Disposition: form-data; name=\"photo\"; filename=\"p.jpg\"";
     const std::vector<Case> cases = {
         {"CRLF throughout", "--" + b + "\r\n" + disposition + "\r\n\r\n" + s_photo + "\r\n--" + b + "--\r\n"},
@@ -168,7 +163,7 @@ TEST_F(ServeUploadsTest, ThePhotoCheckedIsExactlyThePartsContent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::Reply reply = test::Post(Port(), "/v1/check", c.form, Form());
+        const test::Reply reply = test::Post(Port(), "/v1/check", c.form, test::FormContentType());
         ASSERT_EQ(reply.result_int(), 200) << reply.body();
         EXPECT_EQ(Json(reply.body())["bytes"], s_photo.size());
         EXPECT_EQ(Json(reply.body())["verdict"], "pass");
@@ -177,16 +172,16 @@ TEST_F(ServeUploadsTest, ThePhotoCheckedIsExactlyThePartsContent)
 
 TEST_F(ServeUploadsTest, AFormIsRefusedWhenItCannotSayWhichPhoto)
 {
-    const std::string b = kBoundary;
+    const std::string b = test::kFormBoundary;
     const std::string twice =
         "--" + b + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"a.jpg\"\r\n\r\n" + s_photo
-        + "\r\n" + test::BrowserForm(kBoundary, "photo", "b.jpg", s_photo);
+        + "\r\n" + test::BrowserForm(test::kFormBoundary, "photo", "b.jpg", s_photo);
     std::string manyParts;
     for (int i = 0; i < 15000; ++i)
         manyParts += "--" + b + "\r\n\r\n\r\n";
-    manyParts += test::BrowserForm(kBoundary, "photo", "p.jpg", s_photo);
+    manyParts += test::BrowserForm(test::kFormBoundary, "photo", "p.jpg", s_photo);
     for (const std::string* form : {&twice, static_cast<const std::string*>(&manyParts)}) {
-        const test::Reply reply = test::Post(Port(), "/v1/check", *form, Form());
+        const test::Reply reply = test::Post(Port(), "/v1/check", *form, test::FormContentType());
         EXPECT_EQ(reply.result_int(), 400) << reply.body();
         EXPECT_TRUE(Json(reply.body()).contains("error"));
     }
@@ -237,9 +232,9 @@ TEST_F(ServeUploadsTest, PagesOfAnAllowedOriginMayReadTheAnswers)
 {
     auto post = [&](const std::string& origin) {
         test::Request request(http::verb::post, "/v1/check", 11);
-        request.set(http::field::content_type, Form());
+        request.set(http::field::content_type, test::FormContentType());
         request.set(http::field::origin, origin);
-        request.body() = test::BrowserForm(kBoundary, "photo", "p.jpg", s_photo);
+        request.body() = test::BrowserForm(test::kFormBoundary, "photo", "p.jpg", s_photo);
         return test::Send(Port(), std::move(request));
     };
     const test::Reply allowed = post(kSite);
@@ -341,7 +336,7 @@ TEST(ServeWorkerTest, AFormWaitsForAWorkerAndIsNeverParsedOnAnIoThread)
     ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1"}));
     auto queued = std::async(std::launch::async, post);
     ASSERT_TRUE(test::MetricsOnceTheyHold(server.Port(), {"pravik_in_flight 1", "pravik_queue_length 1"}));
-    EXPECT_EQ(test::Post(server.Port(), "/v1/check", "garbage", Form()).result_int(), 503);
+    EXPECT_EQ(test::Post(server.Port(), "/v1/check", "garbage", test::FormContentType()).result_int(), 503);
     EXPECT_EQ(running.get(), 200);
     EXPECT_EQ(queued.get(), 200);
 }

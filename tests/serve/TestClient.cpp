@@ -71,6 +71,11 @@ Reply Get(unsigned short port, const std::string& target)
     return Send(port, Request(http::verb::get, target, 11));
 }
 
+std::string FormContentType()
+{
+    return std::string("multipart/form-data; boundary=") + kFormBoundary;
+}
+
 std::string BrowserForm(const std::string& boundary, const std::string& field, const std::string& filename,
                         const std::string& bytes)
 {

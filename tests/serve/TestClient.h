@@ -18,6 +18,10 @@ Reply Send(unsigned short port, Request request, bool keepAlive = false);
 Reply Post(unsigned short port, const std::string& target, std::string body, const std::string& contentType);
 Reply Get(unsigned short port, const std::string& target);
 
+// The boundary of the tests' forms, and the content type that names it.
+inline constexpr const char* kFormBoundary = "----WebKitFormBoundaryQ2vFm4mlk1sKz8bT";
+std::string FormContentType();
+
 // A form as a browser sends it: a text field, then the file field.
 std::string BrowserForm(const std::string& boundary, const std::string& field, const std::string& filename,
                         const std::string& bytes);
